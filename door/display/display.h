@@ -1,0 +1,29 @@
+// Caller output: DISPLAY writes one text to the caller and to the sysop's
+// local screen with the tracked cursor (Caller.CurRow / CurCol); NewLines ends
+// lines on both sides; ClearScreen clears both. Integer arguments follow the
+// door's 16-bit conventions; where the door changes the caller's variable
+// (DISPLAY case-converts Text, ClearScreen normalises Back) the reference form
+// is used, and a form taking a temporary serves literals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Shows Text on both screens at the tracked (or given) position.
+void DISPLAY(std::string& Text, int Fore, int Back, int Blink, int Beep, int Row, int Col, int NewLine,
+             int Centre, int Case, int Codes);
+inline void DISPLAY(const std::string& Text, int Fore, int Back, int Blink, int Beep, int Row, int Col,
+                    int NewLine, int Centre, int Case, int Codes) {
+  std::string copy = Text;
+  DISPLAY(copy, Fore, Back, Blink, Beep, Row, Col, NewLine, Centre, Case, Codes);
+}
+
+// Ends Count lines on both sides.
+void NewLines(int Count);
+
+// Clears both screens to background Back (normalised and written back) and homes the cursor.
+void ClearScreen(int16_t& Back);
+inline void ClearScreen(int Back) {
+  int16_t b = static_cast<int16_t>(Back);
+  ClearScreen(b);
+}

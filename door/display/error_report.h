@@ -1,0 +1,24 @@
+// The run-time error report: the big "ERROR!" on the local screen, one line in
+// LINTEL.ERR, and the end of the program with a non-zero status.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A run-time failure on its way to its module's error trap.
+struct RuntimeFault {
+  int16_t ErrorNumber;
+  int16_t Line;
+};
+
+// Raises a run-time failure (error number, location number); the trap reports it.
+[[noreturn]] void RaiseRuntimeError(int16_t ErrorNumber, int16_t Line);
+
+// The text of an error number ("File not found" for 53, "Undefined error" for unknown ones).
+std::string ErrorText(int ErrorNumber);
+
+// The error-log line for a failure at the given date ("mm-dd-yyyy") and time ("hh:mm:ss"), without CR LF.
+std::string ErrorLogLine(int ErrorNumber, int Line, const std::string& Date, const std::string& Time);
+
+// Reports the failure and ends the program; never returns.
+[[noreturn]] void ReportRuntimeError(int16_t ErrorNumber, int16_t Line);

@@ -1,0 +1,80 @@
+// The fake backend that tests install: the time of day and the date are set
+// by the test and every wait advances the fake clock at once; the caller's
+// bytes and the sysop's keys are queued by the test, optionally for a later
+// moment; everything sent to the caller is collected in one string.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class FakePlatform : public Backend {
+ public:
+  // --- what the test sets and reads ---
+  int64_t nowMs = 12LL * 3600 * 1000;   // milliseconds since midnight of `date`'s day (may pass 24 h)
+  int day = 21, month = 12, year = 1992;  // the date at nowMs == 0 .. 24 h
+  std::string sent;                      // every byte sent to the caller, in order
+  bool carrier = true;                   // false: the caller has hung up
+  bool lineOpen = false;
+  int lineOpenCount = 0, lineCloseCount = 0;
+  int fossilAnswer = 0x1954;             // what a fossil-mode open answers
+  int16_t dosMajor = 7, dosMinor = 0;
+  std::map<std::string, std::string> env;
+  int shellCount = 0;
+  int refreshCount = 0;
+  // A run that waits longer than this in fake time has hung: the fake throws.
+  int64_t hangLimitMs = 3LL * 24 * 3600 * 1000;
+
+  struct Timed { int64_t atMs; std::string bytes; };
+  std::deque<Timed> callerQueue;  // bytes the caller sends, each available from atMs on
+  std::deque<Timed> keyQueue;     // local keys (one key per entry), each from atMs on
+
+  // Sets the time of day (the date stays).
+  void SetTime(int hh, int mm, int ss) { nowMs = ((hh * 60LL + mm) * 60 + ss) * 1000; }
+  // Queues caller bytes now, or `afterSeconds` from now.
+  void CallerSends(const std::string& bytes, double afterSeconds = 0) {
+    callerQueue.push_back({nowMs + static_cast<int64_t>(afterSeconds * 1000), bytes});
+  }
+  // Queues one local key ("x", or std::string("\0H", 2) for an extended key).
+  void SysopPresses(const std::string& key, double afterSeconds = 0) {
+    keyQueue.push_back({nowMs + static_cast<int64_t>(afterSeconds * 1000), key});
+  }
+  static std::string Extended(uint8_t scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+
+  // --- Backend ---
+  std::string TimeText() override;
+  std::string DateText() override;
+  int64_t MonotonicMs() override { return nowMs; }
+  void SleepMs(int64_t ms) override { Advance(ms); }
+  bool WaitForInput(int64_t timeoutMs) override;
+  int LineOpen(int port, bool fossil) override;
+  void LineClose() override { lineOpen = false; ++lineCloseCount; }
+  void LinePurgeInput() override;
+  bool LineDataWaiting() override;
+  int LineReadByte() override;
+  bool LineSend(std::string_view bytes) override;
+  bool LineCarrierLost() override { return !carrier; }
+  std::string LocalReadKey() override;
+  void LocalScreenRefresh() override { ++refreshCount; }
+  std::string GetEnv(const std::string& name) override {
+    auto it = env.find(name);
+    return it == env.end() ? std::string() : it->second;
+  }
+  void DosVersion(int16_t& major, int16_t& minor) override { major = dosMajor; minor = dosMinor; }
+  int RunShell() override { ++shellCount; return 0; }
+
+ private:
+  void Advance(int64_t ms);
+  int64_t NextEventMs() const;
+};
+
+// Installs a fresh FakePlatform and returns it (owned by the platform layer).
+FakePlatform& InstallFake();
+
+}  // namespace platform
