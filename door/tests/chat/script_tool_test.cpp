@@ -1,0 +1,222 @@
+// The sysop's script check, the fallback report, the shipped scripts held to
+// both, and the reva-script program's commands and exit statuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sys/wait.h>
+
+#include "chat/corpus_report.h"
+#include "chat/persona_script.h"
+#include "chat/script_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A script's bytes from its lines (CR LF).
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string b;
+  for (const std::string& l : lines) b += l + "\r\n";
+  return b;
+}
+
+// "line: start of message" of every counted finding, for comparing with a table.
+std::vector<std::string> Summary(const std::string& bytes) {
+  std::vector<std::string> out;
+  for (const ScriptFinding& f : CheckScriptText(bytes)) {
+    if (!f.NoteOnly) out.push_back(std::to_string(f.Line) + ": " + f.Message);
+  }
+  return out;
+}
+
+// True when every expected "line: fragment" matches one finding, and no other finding exists.
+void ExpectFindings(const char* name, const std::string& bytes, std::vector<std::pair<int, std::string>> want) {
+  std::vector<std::string> got = Summary(bytes);
+  std::string all;
+  for (const auto& g : got) all += "  " + g + "\n";
+  EXPECT_EQ(got.size(), want.size()) << name << ":\n" << all;
+  for (size_t i = 0; i < want.size() && i < got.size(); ++i) {
+    std::string prefix = std::to_string(want[i].first) + ": ";
+    EXPECT_EQ(got[i].rfind(prefix, 0), 0u) << name << ": finding " << i << ":\n" << all;
+    EXPECT_NE(got[i].find(want[i].second), std::string::npos) << name << ": finding " << i << ":\n" << all;
+  }
+}
+
+TEST(CheckScript, FindsEveryKeywordThatCanNeverMatchAndEveryBrokenGroup) {
+  ExpectFindings("clean", Lines({"I AM", "IM", "!", "HOW LONG*", ".", "YOU", "YOUR", "!", "ME?", ".", "any thing!",
+                                 "!", "GO ON.", "."}),
+                 {});
+  ExpectFindings("characters", Lines({"hello", "I'M", "HI.", " HI", "HI ", "I  AM", "", "FALLBACK", "!", "r", "."}),
+                 {{1, "lower-case"}, {2, "\"'\""}, {3, "\".\""}, {4, "leading space"}, {5, "trailing space"},
+                  {6, "two spaces"}, {7, "empty keyword"}});
+  ExpectFindings("an earlier keyword inside a later one",
+                 Lines({"I", "!", "a", ".", "YOU", "!", "b", ".", "I AM", "THANK YOU", "YOU", "YOURS", "!", "c", ".",
+                        "X", "!", "d", "."}),
+                 {{9, "earlier keyword \"I\" (line 1)"}, {10, "earlier keyword \"YOU\" (line 5)"},
+                  {11, "earlier keyword \"YOU\" (line 5)"}});
+  ExpectFindings("no \"!\"", Lines({"A", "!", "a", ".", "B", "C"}), {{5, "cut short"}});
+  ExpectFindings("no \".\"", Lines({"A", "!", "a", ".", "B", "!", "b"}), {{5, "cut short"}});
+  ExpectFindings("blank line at the end", Lines({"A", "!", "a", ".", ""}), {{5, "blank line"}});
+  ExpectFindings("\".\" for \"!\"", Lines({"A", ".", "a", ".", "B", "!", "b", "."}),
+                 {{2, "\"!\" line missing"}, {3, "lower-case"}, {4, "\"!\" line missing"}});
+  ExpectFindings("empty groups", Lines({"A", "!", ".", "!", "b", ".", "C", "!", "c", ".", "D", "!", "."}),
+                 {{1, "no replies: its keywords answer with the next group's first reply"}, {4, "no keyword lines"},
+                  {11, "no replies: its keywords answer with an empty line"}});
+  ExpectFindings("empty file", "", {{0, "empty"}});
+  ExpectFindings("no keywords", Lines({"!", "a", "."}), {{0, "no keyword lines"}, {1, "no keyword lines"}});
+}
+
+TEST(CheckScript, LimitsAndNotes) {
+  std::string big;
+  for (int i = 0; i < 201; ++i) big += "K" + std::to_string(i) + "\r\n";
+  big += "!\r\n";
+  for (int i = 0; i < 301; ++i) big += "R\r\n";
+  big += ".\r\n";
+  ExpectFindings("over both limits", big, {{201, "at most 200 keyword lines"}, {503, "at most 300 reply lines"}});
+
+  std::vector<ScriptFinding> f = CheckScriptText(Lines({"A", "!", "a*", ".", "B", "!", "and*", "."}));
+  ASSERT_EQ(f.size(), 1u);
+  EXPECT_TRUE(f[0].NoteOnly);
+  EXPECT_EQ(f[0].Line, 7);
+  EXPECT_EQ(CountFindings(f), 0);
+}
+
+TEST(CorpusReport, CountsFallbackLinesAndDistinctReplies) {
+  auto s = std::make_unique<PersonaScript>();
+  LoadPersonaScriptText(Lines({"CAT", "!", "c1", "c2", "c3", ".", "X", "!", "f1", "f2", "."}), *s);
+  std::vector<std::string> corpus =
+      ReadCorpusLines(Lines({"# a comment", "my cat", "", "the cat again", "hello", "quit", "what?"}));
+  ASSERT_EQ(corpus.size(), 5u);
+  CorpusFigures f = RunCorpus(*s, corpus);
+  EXPECT_EQ(f.Lines, 4);  // the QUIT line ends a chat, it is not answered
+  EXPECT_EQ(f.Fallback, 2);
+  EXPECT_EQ(f.DistinctReplies, 4);
+  EXPECT_EQ(f.ReplyLines, 5);
+  EXPECT_DOUBLE_EQ(f.FallbackPercent(), 50.0);
+  EXPECT_EQ(s->KeywordTable[1].Rotation, 0);  // the report works on a copy
+}
+
+// The shipped script of a persona ("" when it is not there yet).
+std::string ShippedScript(const PersonaEntry& p) {
+  fs::path path = fs::path(REVA_SOURCE_DIR) / "data" / p.ScriptFile;
+  if (!fs::exists(path)) return "";
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ShippedScripts, CheckFindsNothing) {
+  int present = 0;
+  for (const PersonaEntry& p : PersonaTable) {
+    std::string bytes = ShippedScript(p);
+    if (bytes.empty()) continue;
+    ++present;
+    std::string all;
+    for (const ScriptFinding& f : CheckScriptText(bytes)) {
+      if (!f.NoteOnly) all += "  " + std::string(p.ScriptFile) + ":" + std::to_string(f.Line) + ": " + f.Message + "\n";
+    }
+    EXPECT_TRUE(all.empty()) << p.Name << "'s script:\n" << all;
+  }
+  if (present < static_cast<int>(PersonaTable.size()))
+    GTEST_SKIP() << present << " of 6 persona scripts are in door/data so far";
+}
+
+TEST(ShippedScripts, FallbackAnswersAtMostAQuarterOfTheCorpus) {
+  fs::path corpusPath = fs::path(REVA_SOURCE_DIR) / "tests" / "corpus" / "caller_lines.txt";
+  if (!fs::exists(corpusPath)) GTEST_SKIP() << "no corpus at door/tests/corpus/caller_lines.txt yet";
+  std::ifstream in(corpusPath, std::ios::binary);
+  std::vector<std::string> corpus =
+      ReadCorpusLines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  std::vector<std::pair<std::string, double>> shares;
+  for (const PersonaEntry& p : PersonaTable) {
+    std::string bytes = ShippedScript(p);
+    if (bytes.empty()) continue;
+    auto s = std::make_unique<PersonaScript>();
+    LoadPersonaScriptText(bytes, *s);
+    CorpusFigures f = RunCorpus(*s, corpus);
+    std::printf("%-6s %s: %d of %d lines by the fallback (%.1f%%), %d of %d replies used\n", p.Name, p.ScriptFile,
+                f.Fallback, f.Lines, f.FallbackPercent(), f.DistinctReplies, f.ReplyLines);
+    shares.push_back({p.Name, f.FallbackPercent()});
+  }
+  // Held to the target once the whole set is there (the scripts are still being written).
+  if (shares.size() < PersonaTable.size())
+    GTEST_SKIP() << shares.size() << " of 6 persona scripts are in door/data so far";
+  for (const auto& [name, share] : shares) EXPECT_LE(share, 25.0) << name << " answers too much from the fallback";
+}
+
+// A folder of its own for the files a test hands to the program.
+class RevaScriptProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "reva-script-XXXXXX").string();
+    dir_ = mkdtemp(templ.data());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return (dir_ / name).string();
+  }
+  // Runs reva-script with arguments and standard input; returns its exit status, output in out_.
+  int Run(const std::string& args, const std::string& input = "") {
+    std::string cmd = std::string(REVA_BINARY_DIR) + "/reva-script " + args + " < '" + Write("stdin", input) +
+                      "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    out_.clear();
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out_.append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path dir_;
+  std::string out_;
+};
+
+TEST_F(RevaScriptProgram, CheckExitsNonZeroOnFindingsWithLineNumbers) {
+  std::string good = Write("good.dat", Lines({"I AM", "!", "HOW LONG*", ".", "X", "!", "GO ON.", "."}));
+  std::string bad = Write("bad.dat", Lines({"I", "I AM", "!", "r", ".", "X", "!", "GO ON."}));
+  EXPECT_EQ(Run("check '" + good + "'"), 0) << out_;
+  EXPECT_NE(out_.find("clean"), std::string::npos) << out_;
+  EXPECT_EQ(Run("check '" + bad + "'"), 1) << out_;
+  EXPECT_NE(out_.find(bad + ":2: keyword \"I AM\" never wins"), std::string::npos) << out_;
+  EXPECT_NE(out_.find(bad + ":6: the group starting here is cut short"), std::string::npos) << out_;
+  EXPECT_EQ(Run("check '" + (dir_ / "missing.dat").string() + "'"), 2) << out_;
+  EXPECT_EQ(Run("--help"), 0);
+  EXPECT_NE(out_.find("Usage: reva-script check FILE"), std::string::npos) << out_;
+  EXPECT_EQ(Run("frobnicate"), 2);
+}
+
+TEST_F(RevaScriptProgram, ChatAnswersAsTheDoorDoes) {
+  std::string file = Write("REVA02.DAT", Lines({"THINK", "!", "WHY DO YOU THINK*", ".", "X", "!", "I SEE.", "."}));
+  EXPECT_EQ(Run("chat '" + (dir_ / "reva02.dat").string() + "'", "I think you are my friend.\r\n\nhmm\nquit\n"), 0)
+      << out_;
+  std::erase(out_, '@');  // the name's colour marker pair, in case the output kept it
+  EXPECT_NE(out_.find("BETTY > I'M BUSY, WHADA YA WANT NOW?\n"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("BETTY >  WHY DO YOU THINK I AM YOUR FRIEND \n"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("BETTY >  I SEE.\n"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("BETTY > HEY, NEXT TIME BOTHER SOME ONE ELSE!\n"), std::string::npos) << out_;
+  EXPECT_EQ(Run("chat '" + file + "' Otto", "quit\n"), 0) << out_;
+  std::erase(out_, '@');
+  EXPECT_NE(out_.find("OTTO > HEY SysOp HOW'S TRICKS?"), std::string::npos) << out_;
+  std::string broken = Write("broken.dat", Lines({"A", "!", "a"}));
+  EXPECT_EQ(Run("chat '" + broken + "'"), 2) << out_;
+  EXPECT_NE(out_.find("Input Past End"), std::string::npos) << out_;
+}
+
+TEST_F(RevaScriptProgram, ReportPrintsTheSharesAndHoldsThemToATarget) {
+  std::string script = Write("reva03.dat", Lines({"CAT", "!", "c1", "c2", ".", "X", "!", "f1", "."}));
+  std::string corpus = Write("corpus.txt", Lines({"my cat", "a dog", "cats?", "the cat"}));
+  EXPECT_EQ(Run("report '" + script + "' --corpus '" + corpus + "'"), 0) << out_;
+  EXPECT_NE(out_.find("CARLA    reva03.dat          4         2   50.0%  3 of 3"), std::string::npos) << out_;
+  EXPECT_EQ(Run("report '" + script + "' --corpus '" + corpus + "' --max-fallback 50"), 0) << out_;
+  EXPECT_EQ(Run("report '" + script + "' --corpus '" + corpus + "' --max-fallback 25"), 1) << out_;
+  EXPECT_NE(out_.find("above the target"), std::string::npos) << out_;
+  EXPECT_EQ(Run("report '" + script + "'"), 2) << out_;
+}
+
+}  // namespace
