@@ -1,0 +1,40 @@
+// The grid and the words in it: reading ONE.IN into puzzle (and refusing a
+// grid the tables or the page cannot hold), finding and numbering the across
+// and down words, the sorted word table and the two word lists.
+#pragma once
+#include <string>
+
+namespace written {
+
+// Fills the page buffer with spaces and the grid with blocks.
+void clear_var();
+
+// Checks a grid file's text and, when it is sound, copies it into puzzle
+// and sets size_across and size_down; otherwise says why in `why`.
+bool parse_puzzle(const std::string& text, std::string& why);
+
+// Reads the grid file (ONE.IN by default) into puzzle; error 1 when it does
+// not open, error 4 when the grid cannot be printed.
+void load_puzzle(const char* path = "ONE.IN");
+
+// True when the letter cell at (row, column) starts a down / an across word.
+bool starts_down(int row, int column);
+bool starts_across(int row, int column);
+
+// Fills the word table from the grid (down word before across word at each
+// start cell) and sets counter and X2.
+void set_counter();
+
+// Word-table order: byte-wise comparison of the word fields.
+int sort_function(const void* a, const void* b);
+
+// Sorts the word table; equal words keep their grid order.
+void sort_word_table();
+
+// Sets list[n] to 1 for every word length n present in the word table.
+void set_list();
+
+// Builds the across and down lists with the numbers and the clues.
+void build_word_lists();
+
+}  // namespace written

@@ -1,0 +1,15 @@
+// The run of written from start to end, and its command line (--help,
+// --version); everything else on the command line is ignored.
+#pragma once
+
+namespace written {
+
+// The program: returns the exit status (0 when the page was printed, the
+// error's number otherwise).
+int written_main(int argc, char** argv);
+
+// The run itself, without the command line and the console start-up (for
+// tests). Throws ProgramExit on every error.
+void run_written();
+
+}  // namespace written

@@ -1,0 +1,368 @@
+// The builder's core: answers and clue cleaning, the choice of each word's
+// clues, the plain word:clue file, the derived clues of inflected forms and
+// the writing of the seven scrambled files.
+#include "tools/dict_builder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <set>
+
+#include "core/scramble.h"
+
+namespace written::dict {
+
+std::string Builder::answer_of(const std::string& phrase) {
+    std::string out;
+    for (unsigned char ch : phrase) {
+        if (std::isalpha(ch)) {
+            out.push_back(static_cast<char>(std::tolower(ch)));
+            if (out.size() > 8) return "";
+        } else if (ch != ' ' && ch != '-' && ch != '_' && ch != '\'' && ch != '.') {
+            return "";
+        }
+    }
+    return out.size() >= 2 ? out : "";
+}
+
+// UTF-8 letters with accents and typographic marks, and their ASCII forms.
+struct Ascii {
+    const char* utf8;
+    const char* ascii;
+};
+static constexpr Ascii kAscii[] = {
+    {"\xc3\xa0", "a"}, {"\xc3\xa1", "a"}, {"\xc3\xa2", "a"}, {"\xc3\xa4", "a"}, {"\xc3\xa5", "a"},
+    {"\xc3\xa6", "ae"}, {"\xc3\xa7", "c"}, {"\xc3\xa8", "e"}, {"\xc3\xa9", "e"}, {"\xc3\xaa", "e"},
+    {"\xc3\xab", "e"}, {"\xc3\xac", "i"}, {"\xc3\xad", "i"}, {"\xc3\xae", "i"}, {"\xc3\xaf", "i"},
+    {"\xc3\xb1", "n"}, {"\xc3\xb2", "o"}, {"\xc3\xb3", "o"}, {"\xc3\xb4", "o"}, {"\xc3\xb6", "o"},
+    {"\xc3\xb8", "o"}, {"\xc3\xb9", "u"}, {"\xc3\xba", "u"}, {"\xc3\xbb", "u"}, {"\xc3\xbc", "u"},
+    {"\xc3\x89", "E"}, {"\xc3\x80", "A"}, {"\xc3\x87", "C"}, {"\xc3\x96", "O"}, {"\xc3\x9c", "U"},
+    {"\xe2\x80\x94", "-"}, {"\xe2\x80\x93", "-"}, {"\xe2\x80\x98", "'"}, {"\xe2\x80\x99", "'"},
+    {"\xe2\x80\x9c", "\""}, {"\xe2\x80\x9d", "\""}, {"\xc2\xa0", " "}};
+
+std::string Builder::clean_clue(const std::string& text) {
+    std::string ascii;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char ch = static_cast<unsigned char>(text[i]);
+        if (ch < 128) {
+            ascii.push_back(ch < 32 ? ' ' : static_cast<char>(ch));
+            ++i;
+            continue;
+        }
+        bool known = false;
+        for (const Ascii& a : kAscii) {
+            const size_t n = std::char_traits<char>::length(a.utf8);
+            if (text.compare(i, n, a.utf8) == 0) {
+                ascii += a.ascii;
+                i += n;
+                known = true;
+                break;
+            }
+        }
+        if (!known) return "";
+    }
+    // Cut at a colon (it separates clues) and squeeze the spaces.
+    if (const size_t colon = ascii.find(':'); colon != std::string::npos) ascii.resize(colon);
+    std::string out;
+    for (char ch : ascii) {
+        if (ch == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out.push_back(ch);
+    }
+    auto trim_end = [&] {
+        while (!out.empty() && (out.back() == ' ' || out.back() == ',' || out.back() == ';' || out.back() == '-'))
+            out.pop_back();
+    };
+    trim_end();
+    if (out.size() > kMaxClue) {
+        // Too long: keep the part before the last comma that fits.
+        const size_t comma = out.rfind(", ", kMaxClue);
+        if (comma == std::string::npos || comma < 10) return "";
+        out.resize(comma);
+        trim_end();
+    }
+    if (!out.empty() && out.back() == '.' && out.find('.') == out.size() - 1) out.pop_back();
+    trim_end();
+    // Parentheses that a cut left open are closed again.
+    const auto open = std::count(out.begin(), out.end(), '(');
+    const auto close = std::count(out.begin(), out.end(), ')');
+    if (open > close) {
+        if (out.size() + static_cast<size_t>(open - close) > kMaxClue) return "";
+        out.append(static_cast<size_t>(open - close), ')');
+    }
+    if (out.empty()) return "";
+    out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    return out;
+}
+
+bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
+    std::string letters;
+    std::vector<std::string> words(1);
+    for (unsigned char ch : clue) {
+        if (std::isalpha(ch)) {
+            const char low = static_cast<char>(std::tolower(ch));
+            letters.push_back(low);
+            words.back().push_back(low);
+        } else if (!words.back().empty()) {
+            words.emplace_back();
+        }
+    }
+    if (answer.size() >= 4 && letters.find(answer) != std::string::npos) return true;
+    for (const std::string& w : words) {
+        if (answer.size() <= 2 ? w == answer : w.find(answer) != std::string::npos) return true;
+    }
+    return false;
+}
+
+void Builder::add(const std::string& word, const std::string& clue, int source) {
+    const std::string answer = answer_of(word);
+    if (answer.empty()) return;
+    const std::string text = clean_clue(clue);
+    if (text.size() < 2 || holds_answer(text, answer)) return;
+    candidates_[answer].push_back({text, source});
+}
+
+void Builder::add_base(const std::string& word, char pos, const BaseClues& clues) {
+    std::string key;
+    for (char ch : word) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch == '_' ? ' ' : ch))));
+    BaseClues& into = bases_[key][pos];
+    into.synonyms.insert(into.synonyms.end(), clues.synonyms.begin(), clues.synonyms.end());
+    into.definitions.insert(into.definitions.end(), clues.definitions.begin(), clues.definitions.end());
+    into.kinds.insert(into.kinds.end(), clues.kinds.begin(), clues.kinds.end());
+}
+
+void Builder::add_inflection(const std::string& form, const Inflection& how) {
+    std::string key;
+    for (char ch : form) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch == '_' ? ' ' : ch))));
+    inflections_.emplace(key, how);
+}
+
+// Words that end the head of a noun definition ("mammal" in "feline mammal
+// usually having ...").
+static bool ends_head(const std::string& w) {
+    static const std::set<std::string> stops = {
+        "of", "in", "for", "that", "which", "who", "whom", "whose", "with", "without", "usually",
+        "having", "used", "from", "by", "on", "to", "or", "and", "as", "at", "especially", "esp",
+        "typically", "often", "made", "found", "native", "resembling", "consisting", "containing",
+        "characterized", "belonging", "bearing", "producing", "living", "being", "between", "into",
+        "under", "over", "like", "than", "where", "when", "is", "are", "was"};
+    return stops.count(w) > 0;
+}
+
+// The plural form of a noun definition: "a small cat" -> "small cats".
+static std::string plural_definition(const std::string& def) {
+    std::vector<std::string> words;
+    std::string w;
+    for (char ch : def) {
+        if (ch == ' ') {
+            if (!w.empty()) words.push_back(w);
+            w.clear();
+        } else {
+            w.push_back(ch);
+        }
+    }
+    if (!w.empty()) words.push_back(w);
+    if (words.empty()) return "";
+    size_t first = 0;
+    const std::string lead = words[0];
+    if (lead == "a" || lead == "an" || lead == "A" || lead == "An" || lead == "the" || lead == "The") first = 1;
+    if (lead == "any" || lead == "Any" || lead == "one" || lead == "One") return "";
+    size_t head = first;
+    while (head + 1 < words.size()) {
+        std::string next = words[head + 1];
+        while (!next.empty() && !std::isalpha(static_cast<unsigned char>(next.back()))) next.pop_back();
+        if (ends_head(next) || words[head].back() == ',' || words[head].back() == ';') break;
+        ++head;
+    }
+    if (head >= words.size()) return "";
+    std::string& noun = words[head];
+    std::string tail;
+    while (!noun.empty() && !std::isalpha(static_cast<unsigned char>(noun.back()))) {
+        tail.insert(tail.begin(), noun.back());
+        noun.pop_back();
+    }
+    if (noun.empty()) return "";
+    noun = inflect_noun_plural(noun) + tail;
+    std::string out;
+    for (size_t i = first; i < words.size(); ++i) out += (out.empty() ? "" : " ") + words[i];
+    return out;
+}
+
+// An inflected verb definition: "move fast" -> "moved fast"; "To bring" too.
+static std::string verb_definition(const std::string& def, Form form) {
+    std::string body = def;
+    if (body.rfind("to ", 0) == 0 || body.rfind("To ", 0) == 0) body = body.substr(3);
+    const size_t space = body.find(' ');
+    const std::string verb = body.substr(0, space);
+    for (char ch : verb)
+        if (!std::isalpha(static_cast<unsigned char>(ch))) return "";
+    std::string low;
+    for (char ch : verb) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    return inflect_verb(low, form) + (space == std::string::npos ? "" : body.substr(space));
+}
+
+void Builder::derive_inflections() {
+    for (const auto& [form, how] : inflections_) {
+        const auto base = bases_.find(how.base);
+        if (base == bases_.end()) continue;
+        const auto pos = base->second.find(how.pos);
+        if (pos == base->second.end()) continue;
+        const BaseClues& clues = pos->second;
+        for (const std::string& syn : clues.synonyms) {
+            if (how.pos == 'n' && std::isupper(static_cast<unsigned char>(syn[0]))) continue;
+            add(form, inflect_phrase(syn, how.pos, how.form), Derived);
+        }
+        for (const std::string& def : clues.definitions) {
+            if (how.pos == 'v') add(form, verb_definition(def, how.form), Derived);
+            if (how.pos == 'n' && how.form == Form::Plural) add(form, plural_definition(def), Derived);
+        }
+        if (how.pos == 'n' && how.form == Form::Plural)
+            for (const std::string& kind : clues.kinds)
+                add(form, "Some " + inflect_phrase(kind, 'n', Form::Plural), Derived);
+    }
+}
+
+std::string plain_line(const std::string& word, const std::vector<std::string>& clues) {
+    std::string line = word;
+    for (const std::string& clue : clues) line += ":" + clue;
+    return line;
+}
+
+std::map<std::string, std::vector<std::string>> Builder::chosen() const {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const auto& [word, all] : candidates_) {
+        std::vector<Candidate> sorted = all;
+        // Hand-written clues first, then short before long, WordNet before GCIDE.
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Candidate& a, const Candidate& b) {
+            auto key = [](const Candidate& c) {
+                const int made = c.source == Handmade ? 0 : 1;
+                const int band = c.text.size() <= 20 ? 0 : c.text.size() <= 40 ? 1 : 2;
+                return std::make_tuple(made, band, c.source, c.text.size());
+            };
+            return key(a) < key(b);
+        });
+        std::vector<std::string> keep;
+        std::set<std::string> seen;
+        size_t length = word.size();
+        const bool any_short = !sorted.empty() && sorted.front().text.size() <= 40;
+        for (const Candidate& c : sorted) {
+            if (keep.size() >= kMaxClues) break;
+            if (c.source != Handmade && any_short && c.text.size() > 40) continue;
+            std::string low;
+            for (char ch : c.text) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+            if (!seen.insert(low).second) continue;
+            if (length + 1 + c.text.size() > kMaxLine - 2) break;
+            length += 1 + c.text.size();
+            keep.push_back(c.text);
+        }
+        if (!keep.empty()) out[word] = keep;
+    }
+    return out;
+}
+
+bool Builder::read_plain(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": does not open";
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t lead = line.find_first_not_of(" \t");
+        if (lead == std::string::npos || line[lead] == '#') continue;
+        const std::string where = path + ":" + std::to_string(number) + ": ";
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) {
+            error = where + "a line is word:clue:clue...";
+            return false;
+        }
+        std::string word = line.substr(0, colon);
+        while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.pop_back();
+        word.erase(0, word.find_first_not_of(" \t"));
+        for (char ch : word) {
+            if (!std::isalpha(static_cast<unsigned char>(ch))) {
+                error = where + "the word \"" + word + "\" may hold letters only";
+                return false;
+            }
+        }
+        const std::string answer = answer_of(word);
+        if (answer.empty()) {
+            std::fprintf(stderr, "%sskipped \"%s\": only words of 2 to 8 letters get clues\n", where.c_str(), word.c_str());
+            continue;
+        }
+        size_t start = colon + 1;
+        while (start <= line.size()) {
+            size_t end = line.find(':', start);
+            if (end == std::string::npos) end = line.size();
+            const std::string raw = line.substr(start, end - start);
+            const std::string clue = clean_clue(raw);
+            if (raw.find_first_not_of(" \t") != std::string::npos) {
+                if (clue.empty() || raw.size() > kMaxClue + 4) {
+                    error = where + "a clue of \"" + word + "\" is longer than 90 characters or not plain text";
+                    return false;
+                }
+                if (holds_answer(clue, answer))
+                    std::fprintf(stderr, "%sskipped the clue \"%s\": it holds the answer\n", where.c_str(), clue.c_str());
+                else
+                    candidates_[answer].push_back({clue, Handmade});
+            }
+            start = end + 1;
+        }
+    }
+    return true;
+}
+
+// Creates `folder` and its parents.
+static bool make_folder(const std::string& folder) {
+    std::string path;
+    for (size_t i = 0; i <= folder.size(); ++i) {
+        if (i == folder.size() || folder[i] == '/') {
+            if (!path.empty()) mkdir(path.c_str(), 0755);
+        }
+        if (i < folder.size()) path.push_back(folder[i]);
+    }
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Builder::write(const std::string& folder, uint32_t seed, std::string& error) const {
+    if (!make_folder(folder)) {
+        error = folder + ": cannot be made";
+        return false;
+    }
+    static constexpr const char* names[9] = {nullptr, nullptr, "two.dat", "three.dat", "four.dat",
+                                             "five.dat", "six.dat", "seven.dat", "eight.dat"};
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> printable(33, 126);
+    std::string text[9];
+    for (const auto& [word, clues] : chosen()) {
+        const std::string stored = encode_line(plain_line(word, clues), static_cast<uint8_t>(printable(random)),
+                                               static_cast<uint8_t>(printable(random)));
+        text[word.size()] += stored + "\r\n";
+    }
+    for (int n = 2; n <= 8; ++n) {
+        const std::string path = folder + "/" + names[n];
+        const std::string part = path + ".part";
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out << text[n];
+            if (!out.flush()) {
+                error = part + ": cannot be written";
+                return false;
+            }
+        }
+        if (std::rename(part.c_str(), path.c_str()) != 0) {
+            error = path + ": cannot be written";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace written::dict

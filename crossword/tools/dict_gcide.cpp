@@ -1,0 +1,301 @@
+// Words and clues from GCIDE in the dictd form Debian's dict-gcide installs
+// (gcide.index: headword, offset and length in base 64; gcide.dict.dz: the
+// entries, gzip-compressed). From an entry the builder takes its headword,
+// part of speech, the inflected forms its header names (plurals, verb forms,
+// comparisons), the first clause of each sense and its "Syn:" words.
+#include <zlib.h>
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/dict_builder.h"
+
+namespace written::dict {
+
+namespace {
+
+// A dictd base-64 number.
+size_t b64(const std::string& s) {
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    size_t v = 0;
+    for (char ch : s) {
+        const size_t d = digits.find(ch);
+        if (d == std::string::npos) return 0;
+        v = v * 64 + d;
+    }
+    return v;
+}
+
+// The whole text of a gzip (or plain) file.
+bool read_gz(const std::string& path, std::string& text) {
+    gzFile f = gzopen(path.c_str(), "rb");
+    if (!f) return false;
+    char chunk[1 << 16];
+    int got;
+    while ((got = gzread(f, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(got));
+    gzclose(f);
+    return got == 0;
+}
+
+// GCIDE's accent codes ("caf['e]", "[ae]") to plain letters, then every
+// other bracketed remark ("[Obs.]", "[1913 Webster]") and the braces of
+// cross references removed.
+std::string plain_text(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '[') {
+            const size_t end = s.find(']', i);
+            if (end == std::string::npos) break;
+            const std::string inner = s.substr(i + 1, end - i - 1);
+            std::string letters;
+            bool accent = inner.size() <= 3;
+            for (char ch : inner)
+                if (std::isalpha(static_cast<unsigned char>(ch))) letters.push_back(ch);
+                else if (!std::strchr("'`\"^=~.,", ch)) accent = false;
+            if (accent && !letters.empty() && letters.size() <= 2) out += letters;
+            i = end;
+        } else if (s[i] == '{' || s[i] == '}') {
+            continue;
+        } else if (s[i] == '\n' || s[i] == '\t') {
+            out.push_back(' ');
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+// Drops a leading field label such as "(Zool.)" or "(Naut. & Mil.)".
+std::string drop_labels(std::string s) {
+    for (;;) {
+        size_t lead = s.find_first_not_of(' ');
+        if (lead == std::string::npos) return "";
+        s.erase(0, lead);
+        if (s[0] != '(') return s;
+        const size_t close = s.find(')');
+        if (close == std::string::npos || close > 30) return s;
+        s.erase(0, close + 1);
+    }
+}
+
+// The first clause of a sense: up to ";", " -- ", ":" or the end of the
+// first sentence.
+std::string first_clause(const std::string& s) {
+    size_t end = s.size();
+    for (const char* stop : {";", " --", ":", ". "}) {
+        const size_t at = s.find(stop);
+        if (at != std::string::npos && at < end) end = at;
+    }
+    std::string out = s.substr(0, end);
+    while (!out.empty() && (out.back() == ' ' || out.back() == '.' || out.back() == ',')) out.pop_back();
+    return out;
+}
+
+struct FormLabel {
+    const char* label;
+    Form form;
+    char pos;
+};
+constexpr FormLabel kLabels[] = {{"pl.", Form::Plural, 'n'},        {"imp.", Form::Past, 'v'},
+                                 {"p. p.", Form::Past, 'v'},        {"p. pr.", Form::Ing, 'v'},
+                                 {"vb. n.", Form::Ing, 'v'},        {"compar.", Form::Comparative, 'a'},
+                                 {"superl.", Form::Superlative, 'a'}};
+
+// The inflected forms an entry's header names: "pl. {Eras}",
+// "[imp. & p. p. {Catted}; p. pr. & vb. n. {Catting}.]".
+std::vector<std::pair<std::string, FormLabel>> header_forms(const std::string& header) {
+    std::vector<std::pair<std::string, FormLabel>> out;
+    std::string lower;
+    for (char ch : header) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    size_t open = 0;
+    while ((open = header.find('{', open)) != std::string::npos) {
+        const size_t close = header.find('}', open);
+        if (close == std::string::npos) break;
+        // The label nearest before the brace, after the previous brace.
+        const size_t prev = header.rfind('}', open);
+        const size_t from = prev == std::string::npos ? 0 : prev;
+        const FormLabel* best = nullptr;
+        size_t best_at = 0;
+        for (const FormLabel& l : kLabels) {
+            const size_t at = lower.find(l.label, from);
+            if (at != std::string::npos && at < open && (!best || at < best_at)) {
+                best = &l;
+                best_at = at;
+            }
+        }
+        if (best) out.push_back({header.substr(open + 1, close - open - 1), *best});
+        open = close + 1;
+    }
+    return out;
+}
+
+// The part of speech of an entry from its header (", n.", ", v. t.", ...).
+char header_pos(const std::string& header) {
+    const size_t pron = header.find("\\,");
+    const std::string after = pron == std::string::npos ? header : header.substr(pron + 2, 20);
+    if (after.find(" n.") == 0 || after.find(" n ") == 0) return 'n';
+    if (after.find(" v.") == 0) return 'v';
+    if (after.find(" a.") == 0 || after.find(" adj.") == 0) return 'a';
+    if (after.find(" interj.") == 0) return 'i';
+    if (after.find(" adv.") == 0) return 'r';
+    return 'x';
+}
+
+}  // namespace
+
+bool Builder::read_gcide(const std::string& path, std::string& error) {
+    std::string index_path = path;
+    for (const char* tail : {".dict.dz", ".dict"}) {
+        const size_t n = std::strlen(tail);
+        if (index_path.size() > n && index_path.compare(index_path.size() - n, n, tail) == 0) {
+            index_path = index_path.substr(0, index_path.size() - n) + ".index";
+            break;
+        }
+    }
+    std::ifstream index(index_path);
+    if (!index) {
+        error = index_path + ": does not open (is dict-gcide installed?)";
+        return false;
+    }
+    std::string text;
+    if (!read_gz(path, text)) {
+        error = path + ": does not read (is dict-gcide installed?)";
+        return false;
+    }
+    std::set<size_t> done;
+    std::string line;
+    while (std::getline(index, line)) {
+        const size_t t1 = line.find('\t');
+        const size_t t2 = line.find('\t', t1 + 1);
+        if (t1 == std::string::npos || t2 == std::string::npos) continue;
+        const size_t offset = b64(line.substr(t1 + 1, t2 - t1 - 1));
+        const size_t length = b64(line.substr(t2 + 1));
+        if (offset >= text.size() || !done.insert(offset).second) continue;
+        const std::string entry = text.substr(offset, std::min(length, text.size() - offset));
+        const size_t pron = entry.find(" \\");
+        if (pron == std::string::npos || pron > 40) continue;
+        const std::string headword = entry.substr(0, pron);
+        const bool usable = !answer_of(headword).empty();
+        // The first paragraph holds the header (headword, pronunciation, part
+        // of speech, forms, etymology) and, in an entry without numbered
+        // senses, the definition after it.
+        size_t first_par = entry.find("\n\n");
+        if (first_par == std::string::npos) first_par = entry.size();
+        const size_t sense = entry.find("\n   1.");
+        const bool numbered = sense != std::string::npos && sense < first_par;
+        size_t header_end = numbered ? sense : first_par;
+        size_t def_start = header_end;
+        if (!numbered) {
+            // The etymology "[...]" starts on the first or second line.
+            const size_t second_nl = entry.find('\n', entry.find('\n', pron) + 1);
+            const size_t limit = std::min(first_par, second_nl == std::string::npos ? first_par : second_nl);
+            size_t etym_end = std::string::npos;
+            int depth = 0;
+            for (size_t i = pron + 2; i < first_par; ++i) {
+                if (entry[i] == '[') {
+                    const size_t close = entry.find(']', i);
+                    if (depth == 0 && close != std::string::npos && close - i <= 4) {
+                        i = close;  // an accent code
+                        continue;
+                    }
+                    if (depth == 0 && (i >= limit || entry.compare(i, 5, "[1913") == 0)) break;
+                    ++depth;
+                } else if (entry[i] == ']' && depth > 0 && --depth == 0) {
+                    etym_end = i + 1;
+                    break;
+                }
+            }
+            const size_t first_nl = entry.find('\n');
+            def_start = etym_end != std::string::npos ? etym_end : (first_nl == std::string::npos ? first_par : first_nl);
+            if (def_start > first_par) def_start = first_par;
+            header_end = def_start;
+        }
+        const std::string header = entry.substr(0, header_end);
+        const char pos = header_pos(header);
+        const bool name = headword.size() > 1 && std::isupper(static_cast<unsigned char>(headword[1]));
+        for (const auto& [form, label] : header_forms(header)) {
+            if (answer_of(form).empty() || name) continue;
+            add_inflection(form, {headword, label.form, label.pos});
+        }
+        BaseClues base;
+        std::vector<std::string> senses;
+        std::vector<std::string> synonyms;
+        // Paragraphs of senses; the unnumbered definition is the first one.
+        std::vector<std::string> paragraphs;
+        if (!numbered) paragraphs.push_back(entry.substr(def_start, first_par - def_start));
+        for (size_t at = numbered ? sense : first_par; at < entry.size();) {
+            size_t next = entry.find("\n\n", at + 1);
+            if (next == std::string::npos) next = entry.size();
+            paragraphs.push_back(entry.substr(at, next - at));
+            at = next;
+        }
+        for (size_t k = 0; k < paragraphs.size(); ++k) {
+            const std::string& para = paragraphs[k];
+            // Keep the lines of the sense itself, not quotations or sources.
+            std::string kept;
+            size_t p = 0;
+            while (p < para.size()) {
+                size_t e = para.find('\n', p);
+                if (e == std::string::npos) e = para.size();
+                const std::string l = para.substr(p, e - p);
+                p = e + 1;
+                const size_t indent = l.find_first_not_of(' ');
+                if (indent == std::string::npos || indent > 7) continue;
+                if (l.compare(indent, 2, "--") == 0) continue;
+                kept += l.substr(indent) + " ";
+            }
+            kept.erase(0, kept.find_first_not_of(' ') == std::string::npos ? kept.size() : kept.find_first_not_of(' '));
+            if (kept.rfind("Syn:", 0) == 0) {
+                const std::string list = plain_text(kept.substr(4));
+                size_t s = 0;
+                while (s < list.size()) {
+                    size_t e = list.find_first_of(",;", s);
+                    if (e == std::string::npos) e = list.size();
+                    std::string syn = list.substr(s, e - s);
+                    s = e + 1;
+                    while (!syn.empty() && (syn.back() == ' ' || syn.back() == '.')) syn.pop_back();
+                    const size_t lead = syn.find_first_not_of(' ');
+                    syn.erase(0, lead == std::string::npos ? syn.size() : lead);
+                    if (!syn.empty() && syn.size() <= 30) synonyms.push_back(syn);
+                }
+                continue;
+            }
+            const bool unnumbered_definition = !numbered && k == 0;
+            size_t digits = 0;
+            while (digits < kept.size() && std::isdigit(static_cast<unsigned char>(kept[digits]))) ++digits;
+            if (digits && kept.compare(digits, 1, ".") == 0)
+                kept.erase(0, digits + 1);
+            else if (!unnumbered_definition)
+                continue;
+            if (kept.find("[Obs.]") != std::string::npos && !senses.empty()) continue;
+            const std::string clause = first_clause(drop_labels(plain_text(kept)));
+            if (clause.empty()) continue;
+            // A sense that only names the base of an inflected form is no clue.
+            bool pointer = false;
+            for (const FormLabel& l : kLabels) {
+                std::string lower;
+                for (char ch : clause.substr(0, 12)) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+                if (lower.rfind(l.label, 0) == 0) pointer = true;
+            }
+            if (pointer) continue;
+            senses.push_back(clause);
+        }
+        if (!usable) continue;
+        for (const std::string& sense : senses) {
+            add(headword, sense, Gcide);
+            base.definitions.push_back(sense);
+        }
+        for (const std::string& syn : synonyms) {
+            add(headword, syn, Gcide);
+            base.synonyms.push_back(syn);
+        }
+        if (pos == 'n' || pos == 'v' || pos == 'a') add_base(headword, pos, base);
+    }
+    return true;
+}
+
+}  // namespace written::dict
