@@ -1,0 +1,438 @@
+// reva-attach: the sysop's console for a door that runs without a terminal.
+// Connects to a running door's monitor socket (platform/monitor.h), shows the
+// node's 80 x 25 local screen live in this terminal (CP437 drawn as Unicode,
+// the 16 PC colours, blink) and sends the sysop's keys as the PC key codes the
+// door's local keyboard gives. Ctrl-] detaches and leaves the door running.
+// This file owns the viewer's terminal (ncursesw), its own CP437 table and the
+// terminal-key to PC-key translation; the door's side is platform/monitor.cpp.
+#include <curses.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/monitor.h"
+
+namespace {
+
+constexpr int kDetachKey = 0x1D;  // Ctrl-]: the door has no use for it
+constexpr int kHelloWaitMs = 5000;
+
+// Code page 437 as Unicode, the glyphs of the PC's text screen (0-31 included).
+constexpr char32_t kCp437[256] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047, 0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077, 0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// Terminal keys that are PC extended keys, with their scan codes.
+struct ExtendedKey {
+  int curses;
+  unsigned char scan;
+};
+const ExtendedKey kExtendedKeys[] = {
+    {KEY_F(1), 0x3B},  {KEY_F(2), 0x3C},  {KEY_F(3), 0x3D},  {KEY_F(4), 0x3E},   {KEY_F(6), 0x40},
+    {KEY_F(7), 0x41},  {KEY_F(8), 0x42},  {KEY_F(9), 0x43},  {KEY_F(10), 0x44},  {KEY_F(11), 0x85},
+    {KEY_F(12), 0x86}, {KEY_UP, 0x48},    {KEY_DOWN, 0x50},  {KEY_LEFT, 0x4B},   {KEY_RIGHT, 0x4D},
+    {KEY_HOME, 0x47},  {KEY_END, 0x4F},   {KEY_PPAGE, 0x49}, {KEY_NPAGE, 0x51},  {KEY_IC, 0x52},
+    {KEY_DC, 0x53},    {KEY_A1, 0x47},    {KEY_A3, 0x49},    {KEY_C1, 0x4F},     {KEY_C3, 0x51},
+};
+
+// Alt + letter / digit: scan codes of the PC keyboard.
+constexpr unsigned char kAltLetter[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                          0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+constexpr unsigned char kAltDigit[10] = {0x81, 0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F, 0x80};  // 0, 1..9
+
+volatile sig_atomic_t gSignal = 0;
+int gSignalPipe[2] = {-1, -1};  // wakes the poll() that a signal might otherwise miss
+SCREEN* gScreen = nullptr;
+
+void OnSignal(int sig) {
+  gSignal = sig;
+  int saved = errno;
+  (void)!write(gSignalPipe[1], "s", 1);
+  errno = saved;
+}
+
+void EndCurses() {
+  if (gScreen) {
+    endwin();
+    delscreen(gScreen);
+    gScreen = nullptr;
+  }
+}
+
+void Usage(FILE* out) {
+  std::fprintf(out,
+               "Usage: reva-attach [--dir DIR] NODE\n"
+               "\n"
+               "Shows the local screen of the reva door running on node NODE, status rows\n"
+               "included, and sends your keys to it as the sysop's keyboard: F1-F10, the\n"
+               "arrows, Home, PgUp, PgDn, Ins, Del, Alt-X, Alt-N, ESC and ordinary typing.\n"
+               "F5 (the shell) is not available from here.\n"
+               "\n"
+               "Press Ctrl-] to detach; the door keeps running.\n"
+               "\n"
+               "The door offers its screen only while it runs without a terminal of its own,\n"
+               "and only to the user it runs as. Its socket is DIR/nodeNODE.sock; without\n"
+               "--dir, reva-attach looks in $REVA_MONITOR_DIR, $XDG_RUNTIME_DIR/reva,\n"
+               "/run/user/UID/reva and /tmp/reva-UID, in that order.\n"
+               "\n"
+               "  --dir DIR   the folder holding the door's socket\n"
+               "  --help      show this help\n");
+}
+
+// The PC key for a terminal key as ncurses gives it ("" when it has none).
+std::string PcKey(int ch, bool isKeyCode) {
+  if (isKeyCode) {
+    if (ch == KEY_BACKSPACE) return "\b";
+    if (ch == KEY_ENTER) return "\r";
+    for (const ExtendedKey& k : kExtendedKeys)
+      if (k.curses == ch) return std::string(1, '\0') + static_cast<char>(k.scan);
+    return "";
+  }
+  if (ch == '\n' || ch == '\r') return "\r";
+  if (ch == 127 || ch == 8) return "\b";
+  if (ch > 0 && ch < 0x80) return std::string(1, static_cast<char>(ch));
+  for (int b = 0x80; b < 256; ++b)
+    if (kCp437[b] == static_cast<char32_t>(ch)) return std::string(1, static_cast<char>(b));
+  return "";
+}
+
+// Alt + the key after ESC ("" when that key has no Alt form).
+std::string AltKey(int ch) {
+  if (ch >= 'a' && ch <= 'z') return std::string(1, '\0') + static_cast<char>(kAltLetter[ch - 'a']);
+  if (ch >= 'A' && ch <= 'Z') return std::string(1, '\0') + static_cast<char>(kAltLetter[ch - 'A']);
+  if (ch >= '0' && ch <= '9') return std::string(1, '\0') + static_cast<char>(kAltDigit[ch - '0']);
+  return "";
+}
+
+// The colour pair and extra attributes for a PC attribute byte.
+class Palette {
+ public:
+  void Init() {
+    if (!has_colors()) return;
+    start_color();
+    static constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+    bright_ = COLORS >= 16 && COLOR_PAIRS > 128;
+    colours_ = COLOR_PAIRS > 64;
+    if (!colours_) return;
+    for (int fg = 0; fg < (bright_ ? 16 : 8); ++fg)
+      for (int bg = 0; bg < 8; ++bg)
+        init_pair(static_cast<short>(1 + fg * 8 + bg), static_cast<short>(kPcToCurses[fg & 7] + (fg & 8)),
+                  kPcToCurses[bg]);
+  }
+  void For(uint8_t attr, short& pair, attr_t& extra) const {
+    int fg = attr & 15, bg = (attr >> 4) & 7;
+    extra = (attr & 0x80) ? A_BLINK : A_NORMAL;
+    if (!colours_) {
+      pair = 0;
+      if (bg != 0) extra |= A_REVERSE;
+      if (fg & 8) extra |= A_BOLD;
+      return;
+    }
+    if (!bright_ && (fg & 8)) {
+      extra |= A_BOLD;
+      fg &= 7;
+    }
+    pair = static_cast<short>(1 + fg * 8 + bg);
+  }
+
+ private:
+  bool colours_ = false, bright_ = false;
+};
+
+// Draws a frame and, when there is room, one line of help under it.
+void Draw(const platform::MonitorFrame& f, const Palette& palette, int node) {
+  using platform::LocalScreen;
+  for (int r = 0; r < LocalScreen::kRows && r < LINES; ++r) {
+    for (int c = 0; c < LocalScreen::kCols && c < COLS; ++c) {
+      const platform::Cell& cell = f.cells[r][c];
+      wchar_t text[2] = {static_cast<wchar_t>(kCp437[cell.ch]), 0};
+      short pair;
+      attr_t extra;
+      palette.For(cell.attr, pair, extra);
+      cchar_t cc;
+      setcchar(&cc, text, extra, pair, nullptr);
+      mvadd_wch(r, c, &cc);
+    }
+  }
+  if (LINES > LocalScreen::kRows) {
+    move(LocalScreen::kRows, 0);
+    clrtoeol();
+    std::string help = "reva-attach: node " + std::to_string(node) +
+                       "   Ctrl-] detaches (the door keeps running)   F5 is not available here";
+    if (COLS < LocalScreen::kCols || LINES < LocalScreen::kRows) help += "   (the window is smaller than 80x25)";
+    attron(A_DIM);
+    mvaddnstr(LocalScreen::kRows, 0, help.c_str(), COLS);
+    attroff(A_DIM);
+  }
+  if (f.cursorShown && f.cursorRow >= 1 && f.cursorRow <= LINES && f.cursorCol >= 1 && f.cursorCol <= COLS) {
+    curs_set(1);
+    move(f.cursorRow - 1, f.cursorCol - 1);
+  } else {
+    curs_set(0);
+  }
+  refresh();
+}
+
+// Sends one key message; false when the door is gone.
+bool SendKey(int fd, const std::string& key) {
+  if (key.empty()) return true;
+  std::string msg = platform::MonitorEncode('K', key);
+  size_t sent = 0;
+  while (sent < msg.size()) {
+    ssize_t n = send(fd, msg.data() + sent, msg.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads what the socket has; false at its end.
+bool ReadSocket(int fd, platform::MonitorDecoder& decoder) {
+  char buf[8192];
+  for (;;) {
+    ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) {
+      decoder.Feed(buf, static_cast<size_t>(n));
+      if (static_cast<size_t>(n) < sizeof buf) return true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    return false;
+  }
+}
+
+// Waits for the door's first message: the hello, or a refusal.
+bool AwaitHello(int fd, int node, platform::MonitorDecoder& decoder) {
+  platform::MonitorMessage m;
+  for (int waited = 0; !decoder.Next(m);) {
+    if (decoder.Broken()) break;
+    if (waited >= kHelloWaitMs || gSignal) {
+      std::fprintf(stderr, "reva-attach: the door on node %d does not answer\n", node);
+      return false;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) < 0 && errno != EINTR) break;
+    waited += 100;
+    if (p.revents && !ReadSocket(fd, decoder) && decoder.Buffered() == 0) {
+      std::fprintf(stderr, "reva-attach: the door on node %d closed the connection\n", node);
+      return false;
+    }
+  }
+  if (m.type == 'R') {
+    std::fprintf(stderr, "reva-attach: %s\n", m.payload.c_str());
+    return false;
+  }
+  platform::MonitorHello hello;
+  if (m.type != 'H' || !platform::MonitorParseHello(m.payload, hello)) {
+    std::fprintf(stderr, "reva-attach: node %d did not answer as a reva door does\n", node);
+    return false;
+  }
+  if (hello.version != platform::kMonitorProtocolVersion) {
+    std::fprintf(stderr, "reva-attach: the door on node %d speaks monitor protocol %d, this program %d\n", node,
+                 hello.version, platform::kMonitorProtocolVersion);
+    return false;
+  }
+  return true;
+}
+
+// Shows the door until the sysop detaches or the door ends; the text to print afterwards.
+std::string Session(int fd, int node, platform::MonitorDecoder& decoder) {
+  setlocale(LC_ALL, "");
+  gScreen = newterm(nullptr, stdout, stdin);
+  if (!gScreen) return "reva-attach: cannot use this terminal (is TERM right?)";
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(50);
+  Palette palette;
+  palette.Init();
+  erase();
+
+  platform::MonitorFrame frame;
+  bool haveFrame = false;
+  for (;;) {
+    if (gSignal) return "reva-attach: stopped by a signal; the door keeps running";
+    // Everything the door sent, then draw only the newest frame.
+    platform::MonitorMessage m;
+    bool redraw = false;
+    while (decoder.Next(m)) {
+      if (m.type == 'F' && platform::MonitorParseFrame(m.payload, frame)) {
+        haveFrame = redraw = true;
+      } else if (m.type == 'B' || m.type == 'R') {
+        return "reva-attach: " + m.payload;
+      }
+    }
+    if (decoder.Broken()) return "reva-attach: the door on node " + std::to_string(node) + " sent garbage; detached";
+    if (redraw) Draw(frame, palette, node);
+
+    pollfd fds[3] = {{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
+    if (poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      return std::string("reva-attach: ") + std::strerror(errno);
+    }
+    if (fds[0].revents && !ReadSocket(fd, decoder)) {
+      while (decoder.Next(m))
+        if (m.type == 'B' || m.type == 'R') return "reva-attach: " + m.payload;
+      return "reva-attach: the connection to node " + std::to_string(node) + " was lost";
+    }
+    if (fds[1].revents & (POLLHUP | POLLERR)) return "reva-attach: the terminal went away";
+    wint_t ch;
+    int kind;
+    while ((kind = get_wch(&ch)) != ERR) {
+      bool code = kind == KEY_CODE_YES;
+      if (code && ch == KEY_RESIZE) {
+        erase();
+        if (haveFrame) Draw(frame, palette, node);
+        continue;
+      }
+      if (!code && static_cast<int>(ch) == kDetachKey)
+        return "reva-attach: detached from node " + std::to_string(node) + "; the door keeps running";
+      if (code && ch == KEY_F(5)) {
+        beep();  // the shell would run on the BBS's side, out of sight
+        continue;
+      }
+      std::string key;
+      if (!code && ch == 27) {
+        wint_t next;
+        int nextKind = get_wch(&next);
+        if (nextKind == OK && (key = AltKey(static_cast<int>(next))).empty()) {
+          if (!SendKey(fd, "\x1b")) return "reva-attach: the connection to node " + std::to_string(node) + " was lost";
+          key = PcKey(static_cast<int>(next), false);
+        } else if (nextKind == KEY_CODE_YES) {
+          if (!SendKey(fd, "\x1b")) return "reva-attach: the connection to node " + std::to_string(node) + " was lost";
+          key = PcKey(static_cast<int>(next), true);
+        } else if (nextKind == ERR) {
+          key = "\x1b";
+        }
+      } else {
+        key = PcKey(static_cast<int>(ch), code);
+      }
+      if (!SendKey(fd, key)) return "reva-attach: the connection to node " + std::to_string(node) + " was lost";
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir, nodeText;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      return 0;
+    } else if (a == "--dir" && i + 1 < argc) {
+      dir = argv[++i];
+    } else if (a.rfind("--dir=", 0) == 0) {
+      dir = a.substr(6);
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "reva-attach: unknown option %s\n\n", a.c_str());
+      Usage(stderr);
+      return 2;
+    } else if (nodeText.empty()) {
+      nodeText = a;
+    } else {
+      std::fprintf(stderr, "reva-attach: one node at a time (got %s and %s)\n\n", nodeText.c_str(), a.c_str());
+      Usage(stderr);
+      return 2;
+    }
+  }
+  if (nodeText.empty() || nodeText.find_first_not_of("0123456789") != std::string::npos || nodeText.size() > 5 ||
+      std::stoi(nodeText) > 65535) {
+    std::fprintf(stderr, nodeText.empty() ? "reva-attach: which node?\n\n" : "reva-attach: %s is not a node number\n\n",
+                 nodeText.c_str());
+    Usage(stderr);
+    return 2;
+  }
+  int node = std::stoi(nodeText);
+
+  if (dir.empty()) {
+    std::vector<std::string> dirs = platform::MonitorDirCandidates();
+    for (const std::string& d : dirs) {
+      struct stat st{};
+      if (lstat(platform::MonitorSocketPath(d, node).c_str(), &st) == 0) {
+        dir = d;
+        break;
+      }
+    }
+    if (dir.empty()) {
+      std::string where;
+      for (const std::string& d : dirs) where += "\n  " + d;
+      std::fprintf(stderr, "reva-attach: no door is running on node %d (no node%d.sock in:%s)\n", node, node,
+                   where.c_str());
+      return 1;
+    }
+  }
+
+  if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    std::fprintf(stderr, "reva-attach: %s\n", std::strerror(errno));
+    return 1;
+  }
+  struct sigaction sa{};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "reva-attach: this needs a terminal to show the door's screen in\n");
+    return 1;
+  }
+  std::string error;
+  int fd = platform::MonitorConnect(dir, node, error);
+  if (fd < 0) {
+    std::fprintf(stderr, "reva-attach: %s\n", error.c_str());
+    return 1;
+  }
+  platform::MonitorDecoder decoder;
+  if (!AwaitHello(fd, node, decoder)) {
+    close(fd);
+    return 1;
+  }
+  std::string farewell;
+  try {
+    farewell = Session(fd, node, decoder);
+  } catch (...) {
+    EndCurses();
+    close(fd);
+    std::fprintf(stderr, "reva-attach: unexpected failure; the door keeps running\n");
+    return 1;
+  }
+  EndCurses();
+  close(fd);
+  std::fprintf(stderr, "%s\n", farewell.c_str());
+  // Detaching and the door's own end are the normal ways out.
+  bool normal = farewell.find("detached from") != std::string::npos || farewell.find("has ended") != std::string::npos;
+  return normal ? 0 : 1;
+}
