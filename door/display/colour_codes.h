@@ -1,4 +1,9 @@
-// The colour-code language of the door's texts and the ANSI colour sequences.
+// The colour-code language of the door's texts and the ANSI colour sequences
+// that every colour the door shows is sent as. A colour marker (~ ` @ ^ | { })
+// opens a span and the same marker closes it; "*" before the opening marker
+// selects the normal-intensity colour, "%" blinking, both together both.
+// This file owns the colour-number-to-ANSI table and the expansion; DISPLAY
+// (display.cpp) decides where the forms go.
 #pragma once
 
 #include <string>
@@ -7,8 +12,10 @@
 void ColourToAnsi(int Fore, int Back, std::string& ForeSeq, std::string& BackSeq);
 // S(fore, back): the 10-byte colour sequence.
 std::string ColourSequence(int Fore, int Back);
-// B(fore, back): the blinking colour sequence.
+// B(fore, back): the blinking colour sequence (20 bytes for a bright foreground).
 std::string BlinkSequence(int Fore, int Back);
+// The colour a marker character selects (9-15), or 0 when the character is no marker.
+int MarkerColour(char c);
 // Removes marker prefixes ("*", "%", "%*", "*%" before a marker).
 std::string StripCodePrefixes(const std::string& Text);
 // The ANSI form and the plain form of Text (honours Caller.SuppressCodes, does not clear it).

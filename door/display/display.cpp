@@ -1,48 +1,132 @@
-// First cut of caller output (to be replaced by the full version): positioned
-// text to the caller and the local console, without colour codes.
+// DISPLAY, NewLines and ClearScreen: the one way text reaches the caller and
+// the local mirror of rows 1-23. The tracked cursor is the door's own record
+// of where the next output goes; every positioned DISPLAY sends it.
 #include "display/display.h"
 
 #include <algorithm>
 
 #include "core/serial_line.h"
+#include "display/colour_codes.h"
+#include "display/status_line.h"
 #include "dropfile/caller_record.h"
 #include "platform/local_screen.h"
 
-void DISPLAY(std::string& Text, int /*Fore*/, int /*Back*/, int /*Blink*/, int Beep, int Row, int Col, int NewLine,
-             int Centre, int Case, int /*Codes*/) {
-  if (Row) Caller.CurRow = static_cast<int16_t>(Row);
-  if (Col) Caller.CurCol = static_cast<int16_t>(Col);
-  if (Case == 1) for (char& c : Text) if (c >= 'a' && c <= 'z') c -= 32;
-  if (Case == -1) for (char& c : Text) if (c >= 'A' && c <= 'Z') c += 32;
-  Caller.CurRow = std::clamp<int16_t>(Caller.CurRow, 1, 23);
-  Caller.CurCol = std::clamp<int16_t>(Caller.CurCol, 1, 80);
-  if (Centre == 1 && Text.size() <= 80) Caller.CurCol = static_cast<int16_t>(80 - Text.size() >= 2 ? (80 - Text.size()) / 2 : 1);
-  std::string out = "\x1b[" + std::to_string(Caller.CurRow) + ";" + std::to_string(Caller.CurCol) + "f" + Text + "\x1b[0m";
-  if (Caller.LocalScreenOn == -1) {
-    platform::Screen().SetCursor(Caller.CurRow, Caller.CurCol);
-    platform::Screen().Write(out);
+namespace {
+
+// Appends the decimal form of a small non-negative number.
+void AppendNumber(std::string& out, int v) {
+  char buf[12];
+  int n = 0;
+  do {
+    buf[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  while (n > 0) out += buf[--n];
+}
+
+int16_t Clamp16(long v, int lo, int hi) { return static_cast<int16_t>(std::clamp<long>(v, lo, hi)); }
+
+}  // namespace
+
+std::string NumberText(long Value) {
+  std::string s = Value < 0 ? "-" : " ";
+  s += std::to_string(Value < 0 ? -Value : Value);
+  s += ' ';
+  return s;
+}
+
+void DISPLAY(std::string& Text, int Fore, int Back, int Blink, int Beep, int Row, int Col, int NewLine,
+             int Centre, int Case, int Codes) {
+  if (Row != 0) Caller.CurRow = static_cast<int16_t>(Row);
+  if (Col != 0) Caller.CurCol = static_cast<int16_t>(Col);
+  if (Case == 1) {
+    for (char& c : Text)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  } else if (Case == -1) {
+    for (char& c : Text)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
-  if (!Caller.LocalOnly) SerialSendText(Beep ? out + "\a" : out);
-  Caller.CurCol = static_cast<int16_t>(std::min<size_t>(Caller.CurCol + Text.size(), 80));
-  if (NewLine) NewLines(1);
+
+  std::string ansi, plain;
+  if (Codes != 0) {
+    ExpandColourCodes(Text, Fore, Back, Blink, ansi, plain);
+  } else {
+    ansi = Blink != 0 ? BlinkSequence(Fore, Back) : ColourSequence(Fore, Back);
+    ansi += Text;
+    plain = Text;
+  }
+
+  Caller.CurRow = Clamp16(Caller.CurRow, 1, 23);
+  Caller.CurCol = Clamp16(Caller.CurCol, 1, 80);
+  if (Centre == 1 && plain.size() <= 80) {
+    int pad = 80 - static_cast<int>(plain.size());
+    Caller.CurCol = static_cast<int16_t>(pad >= 2 ? pad / 2 : 1);
+  }
+
+  std::string out;
+  if (Caller.AnsiOn == -1) {
+    const std::string& body = Caller.ColourOn == -1 ? ansi : plain;
+    out.reserve(body.size() + 16);
+    out += "\x1b[";
+    AppendNumber(out, Caller.CurRow);
+    out += ';';
+    AppendNumber(out, Caller.CurCol);
+    out += 'f';
+    out += body;
+    out += "\x1b[0m";
+  } else {
+    out = plain;
+  }
+
+  if (Caller.LocalScreenOn == -1) {
+    platform::LocalScreen& screen = platform::Screen();
+    screen.SetCursor(Caller.CurRow, Caller.CurCol);
+    screen.Write(out);
+  }
+  if (Caller.LocalOnly == 0) {
+    if (Beep != 0) out += '\a';
+    SerialSendText(out);
+  }
+
+  Caller.CurCol = Clamp16(static_cast<long>(Caller.CurCol) + static_cast<long>(plain.size()), 1, 80);
+  if (NewLine != 0) NewLines(1);
+  // The local console colour for what follows: every local write of this
+  // module names its colour, and the console's own colour state follows the
+  // bytes the caller is sent, so nothing is set here.
   Caller.SuppressCodes = 0;
 }
 
 void NewLines(int Count) {
   if (Count < 1) return;
+  std::string remote;
   for (int i = 0; i < Count; ++i) {
-    if (!Caller.LocalOnly) SerialSendText("\r\n");
+    remote += "\r\n";
     if (Caller.LocalScreenOn == -1) platform::Screen().Write("\r\n");
-    if (++Caller.CurRow > 23) Caller.CurRow = 23;
+    if (++Caller.CurRow > 23) {
+      // On the caller's 24-line screen the second line end scrolls, so the
+      // next output lands on row 23 again, as it does on the local window.
+      if (Caller.InputResult != "\r") remote += "\r\n";
+      Caller.CurRow = 23;
+    }
   }
+  if (Caller.LocalOnly == 0) SerialSendText(remote);
   Caller.CurCol = 1;
 }
 
 void ClearScreen(int16_t& Back) {
   Caller.CurRow = 1;
   Caller.CurCol = 1;
-  if (Back >= 8 && Back < 32) Back = static_cast<int16_t>(Back % 8);
-  else if (Back >= 32) Back = 0;
-  if (!Caller.LocalOnly) SerialSendText("\x1b[2J");
-  if (Caller.LocalScreenOn == -1) platform::Screen().ClearWindow();
+  if (Back >= 32) Back = 0;
+  else if (Back >= 24) Back = static_cast<int16_t>(Back - 24);
+  else if (Back >= 16) Back = static_cast<int16_t>(Back - 16);
+  else if (Back >= 8) Back = static_cast<int16_t>(Back - 8);
+  std::string clear = ColourSequence(15, Back) + "\x1b[2J";
+  if (Caller.LocalOnly == 0) SerialSendText(Caller.AnsiOn == -1 ? clear : std::string("\x0c"));
+  if (Caller.LocalScreenOn == -1) {
+    platform::LocalScreen& screen = platform::Screen();
+    screen.SetCursor(1, 1);
+    if (Caller.AnsiOn == -1) screen.Write(clear + "\r\n");
+    else screen.ClearWindow(0x0F);
+    DrawStatusLine();
+  }
 }

@@ -4,6 +4,9 @@
 // door's 16-bit conventions; where the door changes the caller's variable
 // (DISPLAY case-converts Text, ClearScreen normalises Back) the reference form
 // is used, and a form taking a temporary serves literals.
+// The caller's bytes leave only through SerialSendText (one call per DISPLAY);
+// the local copy goes to platform::Screen() and only while
+// Caller.LocalScreenOn is -1.
 #pragma once
 
 #include <cstdint>
@@ -27,3 +30,7 @@ inline void ClearScreen(int Back) {
   int16_t b = static_cast<int16_t>(Back);
   ClearScreen(b);
 }
+
+// A number as the door's text output writes it: a blank (or the minus sign),
+// the digits and one trailing blank (" 53 ", "-5 ").
+std::string NumberText(long Value);

@@ -1,8 +1,17 @@
-// First cut of the local screen model (to be replaced by the full interpreter):
-// printable bytes go to the cursor, escape sequences are skipped.
+// The local screen's cells and what the console's actions do to them: the
+// glyphs, the cursor, the text window with its scrolling, the colour state
+// that SGR sequences set, and the BIOS-style direct access.
 #include "platform/local_screen.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
+
+namespace {
+// ANSI colour index (the digit of 3x / 4x) to PC colour number.
+constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+}  // namespace
 
 LocalScreen& Screen() {
   static LocalScreen screen;
@@ -10,19 +19,171 @@ LocalScreen& Screen() {
 }
 
 void LocalScreen::Write(std::string_view bytes) {
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == 27) {
-      while (i + 1 < bytes.size() && !((bytes[i + 1] >= 'A' && bytes[i + 1] <= 'Z') || (bytes[i + 1] >= 'a' && bytes[i + 1] <= 'z'))) ++i;
-      ++i;
+  for (char c : bytes) {
+    uint8_t b = static_cast<uint8_t>(c);
+    // Most bytes are plain glyphs: skip the parser for them.
+    if (parser_.Ground() && b != 27 && !AnsiParser::IsControl(b)) {
+      Print(b);
       continue;
     }
-    if (c == '\r') { curCol_ = 1; continue; }
-    if (c == '\n') { if (curRow_ < winBottom_) ++curRow_; continue; }
-    PutCell(curRow_, curCol_, c, attr_);
-    if (curCol_ < kCols) ++curCol_;
+    AnsiAction a = parser_.Feed(b);
+    switch (a.kind) {
+      case AnsiAction::kNone: break;
+      case AnsiAction::kPrint: Print(a.byte); break;
+      case AnsiAction::kControl: Control(a.byte); break;
+      case AnsiAction::kCsi: Sequence(a.byte); break;
+    }
   }
 }
+
+// Shows one glyph at the cursor and moves on (wrapping first when a glyph already stands at column 80).
+void LocalScreen::Print(uint8_t ch) {
+  if (wrapPending_) {
+    wrapPending_ = false;
+    curCol_ = 1;
+    LineFeed();
+  }
+  cells_[curRow_ - 1][curCol_ - 1] = {ch, attr_};
+  if (curCol_ < kCols) ++curCol_;
+  else if (autoWrap_) wrapPending_ = true;
+  ++generation_;
+}
+
+// Acts on BEL, BS, TAB, LF and CR.
+void LocalScreen::Control(uint8_t ch) {
+  switch (ch) {
+    case 7: ++bells_; break;
+    case 8: if (curCol_ > 1) --curCol_; break;
+    case 9: curCol_ = std::min(kCols, ((curCol_ - 1) / 8 + 1) * 8 + 1); break;
+    case 10: LineFeed(); break;
+    case 13: curCol_ = 1; break;
+    default: return;
+  }
+  wrapPending_ = false;
+  ++generation_;
+}
+
+// One row down; at the last row of the text window the window scrolls up.
+void LocalScreen::LineFeed() {
+  if (curRow_ == winBottom_) ScrollWindowUp();
+  else if (curRow_ < kRows) ++curRow_;
+}
+
+void LocalScreen::ScrollWindowUp() {
+  if (winBottom_ > winTop_)
+    std::memmove(&cells_[winTop_ - 1][0], &cells_[winTop_][0], sizeof(Cell) * kCols * (winBottom_ - winTop_));
+  for (int c = 1; c <= kCols; ++c) cells_[winBottom_ - 1][c - 1] = {' ', attr_};
+  ++generation_;
+}
+
+void LocalScreen::Erase(int row, int fromCol, int toCol) {
+  for (int c = std::max(1, fromCol); c <= std::min(kCols, toCol); ++c) cells_[row - 1][c - 1] = {' ', attr_};
+  ++generation_;
+}
+
+void LocalScreen::MoveTo(int row, int col) {
+  curRow_ = std::clamp(row, winTop_, winBottom_);
+  curCol_ = std::clamp(col, 1, kCols);
+  wrapPending_ = false;
+  ++generation_;
+}
+
+// Acts on a complete ESC [ sequence.
+void LocalScreen::Sequence(uint8_t final) {
+  const AnsiParser& p = parser_;
+  if (p.Marker() != 0) {
+    if (final == 'h' || final == 'l') {
+      bool on = final == 'h';
+      for (int i = 0; i < p.ParamCount(); ++i) {
+        if (p.Param(i, 0) == 7) autoWrap_ = on;
+        if (p.Param(i, 0) == 25) cursorShown_ = on;
+      }
+      if (!autoWrap_) wrapPending_ = false;
+      ++generation_;
+    }
+    return;
+  }
+  int n = std::max(1, p.Param(0, 1));
+  // Relative moves stay inside the window when they start inside it.
+  int top = curRow_ >= winTop_ ? winTop_ : 1;
+  int bottom = curRow_ <= winBottom_ ? winBottom_ : kRows;
+  switch (final) {
+    case 'H':
+    case 'f': MoveTo(std::max(1, p.Param(0, 1)), std::max(1, p.Param(1, 1))); break;
+    case 'A': curRow_ = std::max(top, curRow_ - n); wrapPending_ = false; ++generation_; break;
+    case 'B': curRow_ = std::min(bottom, curRow_ + n); wrapPending_ = false; ++generation_; break;
+    case 'C': curCol_ = std::min(kCols, curCol_ + n); wrapPending_ = false; ++generation_; break;
+    case 'D': curCol_ = std::max(1, curCol_ - n); wrapPending_ = false; ++generation_; break;
+    case 's': savedRow_ = curRow_; savedCol_ = curCol_; break;
+    case 'u': MoveTo(savedRow_, savedCol_); break;
+    case 'J':
+      switch (p.Param(0, 0)) {
+        case 0:
+          Erase(curRow_, curCol_, kCols);
+          for (int r = curRow_ + 1; r <= winBottom_; ++r) Erase(r, 1, kCols);
+          break;
+        case 1:
+          for (int r = winTop_; r < curRow_; ++r) Erase(r, 1, kCols);
+          Erase(curRow_, 1, curCol_);
+          break;
+        case 2:
+          for (int r = winTop_; r <= winBottom_; ++r) Erase(r, 1, kCols);
+          MoveTo(winTop_, 1);
+          break;
+      }
+      break;
+    case 'K':
+      switch (p.Param(0, 0)) {
+        case 0: Erase(curRow_, curCol_, kCols); break;
+        case 1: Erase(curRow_, 1, curCol_); break;
+        case 2: Erase(curRow_, 1, kCols); break;
+      }
+      wrapPending_ = false;
+      break;
+    case 'm': Colours(); break;
+    default: break;  // not part of the console's language
+  }
+}
+
+// SGR: sets the colour state from the sequence's parameters.
+void LocalScreen::Colours() {
+  const AnsiParser& p = parser_;
+  int count = std::max(1, p.ParamCount());  // ESC [ m is ESC [ 0 m
+  for (int i = 0; i < count; ++i) {
+    int v = p.Param(i, 0);
+    if (v == 0) { fore_ = 7; back_ = 0; bold_ = blink_ = reverse_ = conceal_ = false; }
+    else if (v == 1) bold_ = true;
+    else if (v == 5 || v == 6) blink_ = true;
+    else if (v == 7) reverse_ = true;
+    else if (v == 8) conceal_ = true;
+    else if (v == 22) bold_ = false;
+    else if (v == 25) blink_ = false;
+    else if (v == 27) reverse_ = false;
+    else if (v == 28) conceal_ = false;
+    else if (v >= 30 && v <= 37) fore_ = kAnsiToPc[v - 30];
+    else if (v == 39) fore_ = 7;
+    else if (v >= 40 && v <= 47) back_ = kAnsiToPc[v - 40];
+    else if (v == 49) back_ = 0;
+    else if (v >= 90 && v <= 97) { fore_ = kAnsiToPc[v - 90]; bold_ = true; }
+    else if (v >= 100 && v <= 107) back_ = kAnsiToPc[v - 100];
+  }
+  uint8_t f = static_cast<uint8_t>(fore_ | (bold_ ? 8 : 0));
+  uint8_t b = back_;
+  if (reverse_) { f = static_cast<uint8_t>(back_ | (bold_ ? 8 : 0)); b = fore_; }
+  if (conceal_) f = b;
+  attr_ = static_cast<uint8_t>(f | (b << 4) | (blink_ ? 0x80 : 0));
+}
+
+void LocalScreen::SetAttribute(uint8_t attr) {
+  fore_ = attr & 7;
+  bold_ = (attr & 8) != 0;
+  back_ = (attr >> 4) & 7;
+  blink_ = (attr & 0x80) != 0;
+  reverse_ = conceal_ = false;
+  attr_ = attr;
+}
+
+uint8_t LocalScreen::Attribute() const { return attr_; }
 
 void LocalScreen::PutCell(int row, int col, uint8_t ch, uint8_t attr) {
   if (row < 1 || row > kRows || col < 1 || col > kCols) return;
@@ -35,20 +196,75 @@ Cell LocalScreen::GetCell(int row, int col) const {
   return cells_[row - 1][col - 1];
 }
 
-void LocalScreen::SetCursor(int row, int col) { curRow_ = row; curCol_ = col; }
-void LocalScreen::Teletype(uint8_t ch) { Write(std::string_view(reinterpret_cast<const char*>(&ch), 1)); }
-void LocalScreen::SetWindow(int topRow, int bottomRow) { winTop_ = topRow; winBottom_ = bottomRow; }
+void LocalScreen::PutText(int row, int col, std::string_view text, uint8_t attr) {
+  for (char c : text) PutCell(row, col++, static_cast<uint8_t>(c), attr);
+}
 
-void LocalScreen::ClearWindow() {
+void LocalScreen::SetCursor(int row, int col) {
+  curRow_ = std::clamp(row, 1, kRows);
+  curCol_ = std::clamp(col, 1, kCols);
+  wrapPending_ = false;
+  ++generation_;
+}
+
+void LocalScreen::ShowCursor(bool shown) {
+  cursorShown_ = shown;
+  ++generation_;
+}
+
+void LocalScreen::Teletype(uint8_t ch) {
+  wrapPending_ = false;
+  ++generation_;
+  auto nextRow = [this] {
+    if (curRow_ < kRows) { ++curRow_; return; }
+    std::memmove(&cells_[0][0], &cells_[1][0], sizeof(Cell) * kCols * (kRows - 1));
+    for (auto& cell : cells_[kRows - 1]) cell = {' ', 7};
+  };
+  switch (ch) {
+    case 7: ++bells_; return;
+    case 8: if (curCol_ > 1) --curCol_; return;
+    case 10: nextRow(); return;
+    case 13: curCol_ = 1; return;
+  }
+  cells_[curRow_ - 1][curCol_ - 1].ch = ch;
+  if (++curCol_ > kCols) {
+    curCol_ = 1;
+    nextRow();
+  }
+}
+
+void LocalScreen::SetWindow(int topRow, int bottomRow) {
+  topRow = std::clamp(topRow, 1, kRows);
+  bottomRow = std::clamp(bottomRow, 1, kRows);
+  if (topRow > bottomRow) return;
+  winTop_ = topRow;
+  winBottom_ = bottomRow;
+}
+
+void LocalScreen::ClearWindow() { ClearWindow(attr_); }
+
+void LocalScreen::ClearWindow(uint8_t attr) {
   for (int r = winTop_; r <= winBottom_; ++r)
-    for (int c = 1; c <= kCols; ++c) PutCell(r, c, ' ', attr_);
+    for (auto& cell : cells_[r - 1]) cell = {' ', attr};
   curRow_ = winTop_;
   curCol_ = 1;
+  wrapPending_ = false;
+  ++generation_;
 }
 
 void LocalScreen::Reset() {
-  winTop_ = 1; winBottom_ = kRows; attr_ = 7;
-  ClearWindow();
+  for (auto& row : cells_)
+    for (auto& cell : row) cell = {' ', 7};
+  winTop_ = 1;
+  winBottom_ = kRows;
+  SetAttribute(7);
+  curRow_ = curCol_ = 1;
+  savedRow_ = savedCol_ = 1;
+  wrapPending_ = false;
+  autoWrap_ = true;
+  cursorShown_ = true;
+  parser_.Reset();
+  ++generation_;
 }
 
 std::string LocalScreen::Text(int firstRow, int lastRow) const {
