@@ -1,12 +1,190 @@
-// First cut of caller input (to be replaced by the full version): collects
-// printable bytes from the caller's line until CR, echoing them.
+// CallerInput: the line editor that both the caller and the sysop type into,
+// and the door's only background loop. Each pass runs its duties in a fixed
+// order (time limits, status refresh, carrier, the caller's key, the sysop's
+// key, editing, the sysop console, the call's time-out); between passes the
+// loop waits in the platform's WaitForInput until input arrives or the next
+// second at which one of those duties can act, so an idle door costs nothing.
+// The clock is read once per pass and handed down.
 #include "core/caller_input.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "core/exit.h"
+#include "core/remote_keys.h"
 #include "core/serial_line.h"
+#include "core/sysop_console.h"
+#include "core/timekeeping.h"
+#include "display/boxit.h"
 #include "display/display.h"
+#include "display/status_line.h"
 #include "dropfile/caller_record.h"
+#include "platform/local_screen.h"
 #include "platform/platform.h"
+
+namespace {
+constexpr size_t kMaxSegments = 20;
+constexpr int kRefreshPeriod = 30;
+
+// Lives across calls: a CR LF split over two calls, or an escape sequence
+// split over two reads, still decodes as one key.
+RemoteKeyDecoder decoder;
+RemoteKey heldRemote;  // a caller's key that arrived with an accepted sysop key; used next pass
+
+bool Printable(unsigned char c) { return c >= 32 && c <= 126; }
+
+// The next key from the caller: bytes are read until one completes a key.
+RemoteKey NextRemoteKey() {
+  if (heldRemote.kind != RemoteKind::None) {
+    RemoteKey k = heldRemote;
+    heldRemote = {};
+    return k;
+  }
+  while (SerialDataWaiting()) {
+    RemoteKey k = decoder.Feed(static_cast<uint8_t>(SerialReadByte()), platform::MonotonicMs());
+    if (k.kind != RemoteKind::None) return k;
+  }
+  return {};
+}
+
+// The arrow word for a caller's key in arrow-menu mode, or nullptr. The
+// letters H, P, K, M are the scan-code values of the PC's arrow keys.
+const char* ArrowWord(const RemoteKey& k) {
+  struct Entry { RemoteKind kind; uint8_t byte; const char* word; };
+  static constexpr Entry kTable[] = {
+      {RemoteKind::Byte, 72, "UP"},   {RemoteKind::Byte, 80, "DOWN"}, {RemoteKind::Byte, 75, "LEFT"},
+      {RemoteKind::Byte, 77, "RIGHT"}, {RemoteKind::Up, 0, "UP"},     {RemoteKind::Down, 0, "DOWN"},
+      {RemoteKind::Left, 0, "LEFT"},  {RemoteKind::Right, 0, "RIGHT"},
+  };
+  for (const Entry& e : kTable)
+    if (e.kind == k.kind && (e.kind != RemoteKind::Byte || e.byte == k.byte)) return e.word;
+  return nullptr;
+}
+
+// The byte a caller's key stands for in the key code (0 for none).
+uint8_t RemoteByte(const RemoteKey& k) {
+  switch (k.kind) {
+    case RemoteKind::Byte: return k.byte;
+    case RemoteKind::Enter: return 13;
+    case RemoteKind::Backspace: return 8;
+    default: return 0;
+  }
+}
+
+// One call's line: the current segment is Caller.InputResult.
+struct Line {
+  Line(int maxLength_, int echoFore_, int echoBack_, int autoEnter_, int echo_)
+      : maxLength(maxLength_), echoFore(echoFore_), echoBack(echoBack_), autoEnter(autoEnter_), echo(echo_) {}
+  int maxLength, echoFore, echoBack, autoEnter, echo;
+  int16_t startCol = 1;
+  std::vector<std::string> segments;
+  size_t total = 0;
+
+  size_t Length() const { return Caller.InputResult.size() + total; }
+
+  void Bell() { DISPLAY("", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0); }
+
+  // Takes one typed character; true when the line is complete (auto-enter).
+  bool Accept(char c, int32_t now) {
+    Caller.LastKeyTime = now;
+    Caller.SuppressCodes = 1;
+    if (maxLength > 0 && Length() >= static_cast<size_t>(maxLength) && autoEnter == 0) {
+      Bell();
+      return false;
+    }
+    // A wrap needs a free segment; without one the character is refused like on a full line.
+    if (echo == 1 && segments.size() >= kMaxSegments && Caller.CurCol >= 79 &&
+        (Caller.InputResult.find(' ') != std::string::npos || c == ' ')) {
+      Bell();
+      return false;
+    }
+    if (echo == 1) DISPLAY(std::string(1, c), echoFore, echoBack, 0, 0, 0, 0, 0, 0, 0, 0);
+    Caller.SuppressCodes = 0;
+    Caller.InputResult += c;
+    if (Caller.CurCol > 79) Wrap();
+    return maxLength > 0 && Length() >= static_cast<size_t>(maxLength) && autoEnter == 1;
+  }
+
+  // Moves the last word of the segment to the next row.
+  void Wrap() {
+    std::string& text = Caller.InputResult;
+    size_t p = text.rfind(' ');
+    if (p == std::string::npos) return;
+    std::string word = text.substr(p + 1);
+    segments.push_back(text.substr(0, p + 1));
+    total += p + 1;
+    Caller.CurCol = static_cast<int16_t>(Caller.CurCol - static_cast<int16_t>(word.size()));
+    Caller.SuppressCodes = 1;
+    DISPLAY(std::string(word.size(), ' '), echoFore, echoBack, 0, 0, Caller.CurRow, Caller.CurCol, 1, 0, 0, 0);
+    Caller.SuppressCodes = 1;
+    DISPLAY(word, echoFore, echoBack, 0, 0, Caller.CurRow, Caller.CurCol, 0, 0, 0, 0);
+    text = word;
+  }
+
+  // Removes the last character, reaching back into the previous segment.
+  void Backspace() {
+    std::string& text = Caller.InputResult;
+    if (!text.empty()) {
+      // Unechoed input was never shown, so its backspace shows nothing either.
+      if (echo == 1) {
+        if (Caller.LocalScreenOn == -1) {
+          LocalBackspace(Caller.CurRow, Caller.CurCol);
+        } else if (Caller.CurCol > 1) {
+          --Caller.CurCol;
+        } else if (Caller.CurRow > 1) {
+          --Caller.CurRow;
+          Caller.CurCol = 80;
+        }
+        if (Caller.LocalOnly == 0) SerialSendText("\b \b");
+      }
+      text.pop_back();
+      if (echo == 1 && Caller.LocalScreenOn == -1) {
+        platform::Screen().SetCursor(Caller.CurRow, Caller.CurCol);
+        platform::Screen().ShowCursor(true);
+      }
+    }
+    if (text.empty() && !segments.empty()) {
+      text = segments.back();
+      int16_t len = static_cast<int16_t>(text.size());
+      Caller.CurCol = static_cast<int16_t>(segments.size() == 1 ? len + startCol : len + 1);
+      Caller.CurRow = static_cast<int16_t>(Caller.CurRow - 1);
+      DISPLAY("", 15, 0, 0, 0, Caller.CurRow, Caller.CurCol, 0, 0, 0, 0);
+      segments.pop_back();
+      total = 0;
+      for (const std::string& s : segments) total += s.size();
+    }
+  }
+
+  // End of the call by ENTER, auto-enter or an arrow word.
+  void Finish() {
+    if (Caller.SuppressInputNewLine == 1)
+      Caller.SuppressInputNewLine = 0;
+    else
+      NewLines(1);
+    if (segments.empty()) return;
+    std::string joined;
+    for (const std::string& s : segments) joined += s;
+    Caller.InputResult = joined + Caller.InputResult;
+  }
+};
+
+// Milliseconds until the next second at which a duty of the loop can act:
+// the next :00/:30 refresh, a time limit, an idle re-opening, the call's time-out.
+int64_t MsToNextDeadline(int32_t callStart, int32_t timeout) {
+  int64_t ms = platform::TimeOfDayMs();
+  int32_t now = static_cast<int32_t>(ms / 1000);
+  int32_t secs = kRefreshPeriod - now % kRefreshPeriod;
+  int32_t limit = SecondsToNextTimeLimit(Caller.LastKeyTime, now);
+  if (limit == 0) return 0;
+  if (limit > 0) secs = std::min(secs, limit);
+  if (timeout > 0) {
+    int32_t left = timeout + 1 - ElapsedSeconds(callStart, now);
+    if (left > 0) secs = std::min(secs, left);
+  }
+  return secs * 1000LL - ms % 1000 + 1;
+}
+}  // namespace
 
 void KeyCodeOf(const std::string& KeyText) {
   unsigned char lo = KeyText.size() > 0 ? static_cast<unsigned char>(KeyText[0]) : 0;
@@ -14,21 +192,88 @@ void KeyCodeOf(const std::string& KeyText) {
   Caller.LastKeyCode = static_cast<int16_t>(lo | (hi << 8));
 }
 
-void CallerInput(int MaxLength, int32_t, int EchoFore, int EchoBack, int AutoEnter, const std::string& Prompt,
-                 int PromptFore, int PromptBack, int PromptRow, int PromptCol, int Echo) {
+void ExpectSequenceTail() { decoder.ExpectSequenceTail(); }
+
+void ResetCallerInputState() {
+  decoder.Reset();
+  heldRemote = {};
+}
+
+void CallerInput(int MaxLength, int32_t TimeoutSeconds, int EchoFore, int EchoBack, int AutoEnter,
+                 const std::string& Prompt, int PromptFore, int PromptBack, int PromptRow, int PromptCol, int Echo) {
   Caller.InputResult.clear();
+  const int32_t callStart = SecondsOfDay();
+  Caller.LastKeyTime = callStart;
+  Line line(MaxLength, EchoFore, EchoBack, AutoEnter, Echo);
   DISPLAY(Prompt, PromptFore, PromptBack, 0, 0, PromptRow, PromptCol, 0, 0, 0, 1);
+  line.startCol = Caller.CurCol;
+  const int32_t timeout = TimeoutSeconds < 0 ? -TimeoutSeconds : TimeoutSeconds;
+  int32_t lastRefresh = -1;  // the :00/:30 second already refreshed
+
   for (;;) {
-    if (SerialCarrierLost()) HandleCarrierLoss();
-    if (!SerialDataWaiting()) { platform::WaitForInput(-1); continue; }
-    int b = SerialReadByte();
-    if (b == 13) break;
-    if (b >= 32 && b <= 127) {
-      if (Echo == 1) DISPLAY(std::string(1, static_cast<char>(b)), EchoFore, EchoBack, 0, 0, 0, 0, 0, 0, 0, 0);
-      Caller.InputResult += static_cast<char>(b);
-      if (MaxLength > 0 && AutoEnter == 1 && static_cast<int>(Caller.InputResult.size()) >= MaxLength) break;
+    ServiceCarrierEvent();
+    int32_t now = SecondsOfDay();
+    if (CheckTimeLimits(Caller.LastKeyTime, now)) now = SecondsOfDay();  // the re-opening took seconds
+
+    if (now % kRefreshPeriod == 0 && lastRefresh != now) {
+      DrawStatusLine();
+      lastRefresh = now;
     }
+
+    RemoteKey remote;
+    if (Caller.LocalOnly == 0) {
+      if (SerialCarrierLost()) HandleCarrierLoss();
+      remote = NextRemoteKey();
+      if (Caller.FossilMode == 1 && remote.kind == RemoteKind::Byte && remote.byte == '*') remote = {};
+      KeyCodeOf(std::string(1, static_cast<char>(RemoteByte(remote))));
+    }
+    std::string local = platform::LocalReadKey();
+    const bool active = remote.kind != RemoteKind::None || !local.empty();
+
+    if (Caller.ArrowMenuMode == 1) {
+      if (const char* word = ArrowWord(remote)) {
+        Caller.InputResult = word;
+        line.Finish();
+        return;
+      }
+    }
+
+    const bool localBackspace = local == "\b" || local == "\x7f";
+    const bool localEnter = local == "\r";
+    if (localBackspace || remote.kind == RemoteKind::Backspace) {
+      line.Backspace();
+    } else if (localEnter || remote.kind == RemoteKind::Enter) {
+      line.Finish();
+      return;
+    } else if (local.size() == 1 && Printable(static_cast<unsigned char>(local[0]))) {
+      if (remote.kind == RemoteKind::Byte && Printable(remote.byte)) heldRemote = remote;
+      if (line.Accept(local[0], now)) {
+        line.Finish();
+        return;
+      }
+    } else if (remote.kind == RemoteKind::Byte && Printable(remote.byte)) {
+      if (line.Accept(static_cast<char>(remote.byte), now)) {
+        line.Finish();
+        return;
+      }
+    }
+
+    if (!local.empty()) {
+      Caller.LastKeyTime = now;
+      KeyCodeOf(local);
+      if (SysopKeyDispatch()) {
+        if (Caller.InputResult == "\x1b") return;  // the sysop's ESC ends a chat line at once
+        line.Finish();
+        return;
+      }
+    }
+
+    if (TimeoutSeconds != 0 && ElapsedSeconds(callStart, now) > timeout) {
+      Caller.InputResult = "-1";
+      return;
+    }
+
+    if (!active && heldRemote.kind == RemoteKind::None)
+      platform::WaitForInput(MsToNextDeadline(callStart, timeout));
   }
-  if (Caller.SuppressInputNewLine == 1) Caller.SuppressInputNewLine = 0;
-  else NewLines(1);
 }

@@ -10,3 +10,9 @@ void CallerInput(int MaxLength, int32_t TimeoutSeconds, int EchoFore, int EchoBa
                  const std::string& Prompt, int PromptFore, int PromptBack, int PromptRow, int PromptCol, int Echo);
 // Sets Caller.LastKeyCode from the first two bytes of KeyText (little-endian).
 void KeyCodeOf(const std::string& KeyText);
+
+// The start of a control sequence from the caller was consumed elsewhere
+// (terminal detection): the input decoder swallows the rest when it comes.
+void ExpectSequenceTail();
+// Forgets the input decoder's state (tests start each case from a fresh door).
+void ResetCallerInputState();

@@ -1,8 +1,10 @@
 // Every way out of the door: the session end with its farewell and the
-// drop-file write-back, the carrier-lost procedure, and the one exception
-// that carries the program's exit status up to main.
+// drop-file write-back, the carrier-lost procedure, the door core's error
+// trap, and the one exception that carries the program's exit status up to
+// main. Every end of a caller's visit exits with status 0; failures do not.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Thrown to end the program; caught only in main, which returns ExitCode.
@@ -18,3 +20,16 @@ struct ProgramEnd {
 
 // The caller's carrier is gone: local message, write-back, exit 0. Runs once.
 [[noreturn]] void HandleCarrierLoss();
+
+// The door core's error trap: clears the local screen and hands the error
+// number and location to ReportRuntimeError, which logs it and ends the
+// program with a non-zero status. Main routes the run-time faults it catches here.
+[[noreturn]] void CoreErrorTrap(int16_t ErrorNumber, int16_t Line);
+
+// The farewell's column for a measured text of `length` characters:
+// (80 - length) / 2 rounded to the nearest integer, a half to the even one.
+int FarewellColumn(int length);
+
+// Forgets the door core's run state (line, carrier event, input decoder);
+// tests call it before each case.
+void ResetCoreState();

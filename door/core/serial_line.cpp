@@ -1,23 +1,96 @@
-// First cut of the serial-line operations (to be replaced by the full version).
+// The door's serial-line operations over the platform's caller line, and the
+// carrier event: a loss found while sending or reading, or a stop request
+// from the BBS, is noticed here and acted on at the next point between two of
+// the door's steps (ServiceCarrierEvent), once.
 #include "core/serial_line.h"
 
+#include "core/exit.h"
+#include "display/error_report.h"
+#include "dropfile/caller_record.h"
 #include "platform/platform.h"
 
 namespace {
-bool lineOpen = false;
-}
+constexpr int16_t kDeviceUnavailable = 68;
+constexpr int16_t kLocationSerialOpen = 260;
+
+struct LineState {
+  bool open = false;
+  bool armed = false;
+  bool noticed = false;   // a carrier loss was found while the event was armed or not
+  bool lossBegun = false; // the carrier-lost procedure has started
+};
+LineState state;
+
+void Notice() { state.noticed = true; }
+}  // namespace
 
 void SerialOpen(int Port, int16_t& IrqOrSignature, int, int, int32_t, int, int UseFossil) {
   int r = platform::LineOpen(Port, UseFossil == 1);
-  if (UseFossil == 1) IrqOrSignature = static_cast<int16_t>(r);
-  lineOpen = r != 0;
+  if (UseFossil == 1) {
+    IrqOrSignature = static_cast<int16_t>(r);
+    state.open = r != 0;
+    return;
+  }
+  if (r == 0) RaiseRuntimeError(kDeviceUnavailable, kLocationSerialOpen);
+  state.open = true;
 }
-void SerialClose() { if (lineOpen) platform::LineClose(); lineOpen = false; }
-void SerialPurgeInput() { platform::LinePurgeInput(); }
-int SerialDataWaiting() { return platform::LineDataWaiting() ? 1 : 0; }
-int SerialReadByte() { int b = platform::LineReadByte(); return b < 0 ? 0 : b; }
-void SerialSendText(const std::string& Text) { platform::LineSend(Text); }
-int SerialCarrierLost() { return platform::LineCarrierLost() ? 1 : 0; }
-void ArmCarrierEvent() {}
-void DisarmCarrierEvent() {}
-void ServiceCarrierEvent() {}
+
+void SerialClose() {
+  if (state.open) platform::LineClose();
+  state.open = false;
+}
+
+void SerialPurgeInput() {
+  if (state.open) platform::LinePurgeInput();
+}
+
+int SerialDataWaiting() {
+  if (!state.open) return 0;
+  if (platform::LineDataWaiting()) return 1;
+  if (platform::LineCarrierLost()) Notice();
+  return 0;
+}
+
+int SerialReadByte() {
+  if (!state.open) return 0;
+  int b = platform::LineReadByte();
+  return b < 0 ? 0 : b;
+}
+
+void SerialSendText(const std::string& Text) {
+  if (!state.open || state.lossBegun || Text.empty()) return;
+  if (!platform::LineSend(Text)) {
+    Notice();
+    ServiceCarrierEvent();
+  }
+}
+
+int SerialCarrierLost() {
+  if (!state.open) return 0;
+  if (platform::LineCarrierLost()) {
+    Notice();
+    return 1;
+  }
+  return 0;
+}
+
+void ArmCarrierEvent() { state.armed = true; }
+void DisarmCarrierEvent() { state.armed = false; }
+
+void ServiceCarrierEvent() {
+  if (state.lossBegun) return;
+  bool stop = platform::TerminationRequested();
+  // A local run has no line to lose, but a stop request still ends it cleanly.
+  if ((state.armed && (state.noticed || stop)) || (stop && Caller.LocalOnly == 1)) HandleCarrierLoss();
+}
+
+bool BeginCarrierLoss() {
+  if (state.lossBegun) return false;
+  state.lossBegun = true;
+  state.armed = false;
+  return true;
+}
+
+bool SerialLineOpen() { return state.open; }
+
+void ResetSerialLineState() { state = LineState{}; }

@@ -1,28 +1,147 @@
-// First cut of time keeping (to be replaced by the full version).
+// Time keeping: clock readings, whole-second waits, the per-pass check of the
+// keyboard time-out, the caller's time and the idle re-opening of the line, and
+// the RIP / ANSI detection of the caller's terminal. Reading the clock and
+// sleeping go through the platform layer; showing texts goes through DISPLAY.
 #include "core/timekeeping.h"
 
 #include <string>
 
+#include "core/caller_input.h"
+#include "core/exit.h"
+#include "core/serial_line.h"
+#include "display/display.h"
+#include "dropfile/caller_record.h"
+#include "platform/local_screen.h"
 #include "platform/platform.h"
 
-int32_t SecondsOfDay() {
-  std::string t = platform::TimeText();
-  return std::stoi(t.substr(0, 2)) * 3600 + std::stoi(t.substr(3, 2)) * 60 + std::stoi(t.substr(6, 2));
+namespace {
+constexpr int32_t kDaySeconds = 86400;
+constexpr int16_t kDefaultKeyboardTimeout = 300;
+constexpr int kFossilAnswer = 0x1954;
+
+// The two idle windows (seconds, both ends included) in which the line is re-opened.
+struct Window { int32_t from, to; };
+constexpr Window kReopenWindows[] = {{50, 55}, {110, 115}};
+
+bool InReopenWindow(int32_t idle) {
+  for (const Window& w : kReopenWindows)
+    if (idle >= w.from && idle <= w.to) return true;
+  return false;
 }
+
+// Opens the caller's line exactly as start-up does; a fossil line that does
+// not answer ends the session with the start-up's message.
+void OpenLineAsAtStartUp() {
+  if (Caller.FossilMode == 1) {
+    SerialOpen(Caller.ComPort, Caller.FossilSignature, 0, 0, 0, 3, 1);
+    if (Caller.FossilSignature != kFossilAnswer) {
+      ClearScreen(0);
+      DISPLAY("Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+      WaitSeconds(5);
+      EndSession("Y");
+    }
+  } else {
+    SerialOpen(Caller.ComPort, Caller.IrqNumber, 0, 0, 0, 3, 0);
+  }
+}
+
+// The keyboard time-out text: "Keyboard timeout after 5.0 minutes . . ." for 300 s.
+std::string KeyboardTimeoutText(int16_t seconds) {
+  return "Keyboard timeout after " + std::to_string(seconds / 60) + "." + std::to_string(seconds % 60 * 100 / 60) +
+         " minutes . . .";
+}
+}  // namespace
+
+int32_t SecondsOfDay() { return static_cast<int32_t>(platform::TimeOfDayMs() / 1000 % kDaySeconds); }
 
 int16_t MinuteOfDay() { return static_cast<int16_t>(SecondsOfDay() / 60); }
 
 int32_t ElapsedSeconds(int32_t earlier, int32_t later) {
-  int32_t d = later - earlier;
-  return d < 0 ? d + 86400 : d;
+  int32_t d = (later - earlier) % kDaySeconds;
+  return d < 0 ? d + kDaySeconds : d;
 }
 
 void WaitSeconds(int Count) {
-  if (Count > 0) platform::SleepMs(Count * 1000LL);
+  if (Count <= 0) return;
+  platform::SleepMs(Count * 1000LL);
+  ServiceCarrierEvent();
 }
 
-void CheckTimeLimits(int32_t& LastKeyTime) {
-  if (LastKeyTime < 1) LastKeyTime = SecondsOfDay();
+void CheckTimeLimits(int32_t& LastKeyTime) { CheckTimeLimits(LastKeyTime, SecondsOfDay()); }
+
+bool CheckTimeLimits(int32_t& LastKeyTime, int32_t Now) {
+  if (LastKeyTime < 1) LastKeyTime = Now;
+  int32_t idle = ElapsedSeconds(LastKeyTime, Now);
+  if (Caller.KeyboardTimeout < 60) Caller.KeyboardTimeout = kDefaultKeyboardTimeout;
+
+  if (idle > Caller.KeyboardTimeout) {
+    NewLines(2);
+    DISPLAY(KeyboardTimeoutText(Caller.KeyboardTimeout), 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    WaitSeconds(3);
+    EndSession("Y");
+  }
+  if (Caller.MinutesLeft < 2) {
+    NewLines(1);
+    DISPLAY("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    EndSession("Y");
+  }
+  if (Caller.LocalScreenOn == -1) platform::Screen().SetCursor(Caller.CurRow, Caller.CurCol);
+
+  if (Caller.LocalOnly == 0 && InReopenWindow(idle)) {
+    DisarmCarrierEvent();
+    SerialClose();
+    WaitSeconds(2);
+    OpenLineAsAtStartUp();
+    if (SerialCarrierLost()) HandleCarrierLoss();
+    ArmCarrierEvent();
+    return true;
+  }
+  return false;
 }
 
-void DetectTerminal() {}
+int32_t SecondsToNextTimeLimit(int32_t LastKeyTime, int32_t Now) {
+  if (LastKeyTime < 1) return -1;
+  int32_t idle = ElapsedSeconds(LastKeyTime, Now);
+  if (Caller.LocalOnly == 0 && InReopenWindow(idle)) return 0;  // every pass re-opens inside a window
+  int32_t limit = Caller.KeyboardTimeout < 60 ? kDefaultKeyboardTimeout : Caller.KeyboardTimeout;
+  int32_t best = idle <= limit ? limit + 1 - idle : -1;
+  if (Caller.LocalOnly == 0)
+    for (const Window& w : kReopenWindows)
+      if (idle < w.from && (best < 0 || w.from - idle < best)) best = w.from - idle;
+  return best;
+}
+
+void DetectTerminal() {
+  if (Caller.LocalOnly == 1) {
+    Caller.AnsiOn = -1;
+    return;
+  }
+  SerialPurgeInput();
+  Caller.TerminalReply.clear();
+
+  // RIP query; the answer is kept but nothing depends on it.
+  SerialSendText("\x1b[!");
+  WaitSeconds(1);
+  while (SerialDataWaiting()) Caller.TerminalReply += static_cast<char>(SerialReadByte());
+
+  // ANSI query: a cursor-position report starts with "[" after the escape.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SerialPurgeInput();
+    SerialSendText("\x1b[6n");
+    WaitSeconds(2);
+    while (SerialDataWaiting()) {
+      if (SerialReadByte() != '[') continue;
+      Caller.AnsiOn = -1;
+      // The rest of the report is dropped; if part of it is still on its way,
+      // the caller-input decoder swallows it instead of typing it into a line.
+      bool complete = false;
+      while (SerialDataWaiting()) {
+        int b = SerialReadByte();
+        if (b >= 0x40 && b <= 0x7e) { complete = true; break; }
+      }
+      SerialPurgeInput();
+      if (!complete) ExpectSequenceTail();
+      return;
+    }
+  }
+}

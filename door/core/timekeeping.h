@@ -1,5 +1,6 @@
 // The door's clock readings, whole-second waits, the per-pass time checks and
-// the detection of the caller's terminal.
+// the detection of the caller's terminal. All elapsed times are taken modulo
+// one day, so waits and time-outs keep counting across midnight.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,12 @@ int32_t ElapsedSeconds(int32_t earlier, int32_t later);
 void WaitSeconds(int Count);
 // The input loop's per-pass check: keyboard time-out, time expiry, idle re-opening of the line.
 void CheckTimeLimits(int32_t& LastKeyTime);
+// The same check with the pass's clock reading; returns true when it re-opened
+// the line (time has passed since Now then).
+bool CheckTimeLimits(int32_t& LastKeyTime, int32_t Now);
+// Seconds until the next moment at which CheckTimeLimits can act for this
+// LastKeyTime (a time-out or an idle re-opening window), counted from Now:
+// 0 when it acts on every pass now, -1 when nothing is due.
+int32_t SecondsToNextTimeLimit(int32_t LastKeyTime, int32_t Now);
 // Asks the caller's terminal for RIP and ANSI; may set Caller.AnsiOn.
 void DetectTerminal();

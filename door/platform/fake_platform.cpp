@@ -36,22 +36,27 @@ std::string FakePlatform::DateText() {
 
 void FakePlatform::Advance(int64_t ms) {
   if (ms <= 0) return;
+  if (beforeAdvance) beforeAdvance();
   hangLimitMs -= ms;
   if (hangLimitMs < 0) throw std::runtime_error("fake platform: the door waited for days of fake time (hung?)");
   nowMs += ms;
+  if (hangUpAtMs >= 0 && nowMs >= hangUpAtMs) carrier = false;
 }
 
 int64_t FakePlatform::NextEventMs() const {
   int64_t next = -1;
   for (const auto* q : {&callerQueue, &keyQueue})
     if (!q->empty() && (next < 0 || q->front().atMs < next)) next = q->front().atMs;
+  if (carrier && hangUpAtMs > nowMs && (next < 0 || hangUpAtMs < next)) next = hangUpAtMs;
   return next;
 }
 
 bool FakePlatform::WaitForInput(int64_t timeoutMs) {
   int64_t next = NextEventMs();
   if (next >= 0 && next <= nowMs) return true;
-  if (!carrier && lineOpen) return true;  // a hang-up wakes the door like input does
+  if ((!carrier || terminate) && lineOpen) return true;  // a hang-up wakes the door like input does
+  if (terminate) return true;
+  ++waitCount;
   if (next >= 0 && (timeoutMs < 0 || next - nowMs <= timeoutMs)) {
     Advance(next - nowMs);
     return true;
@@ -66,8 +71,9 @@ bool FakePlatform::WaitForInput(int64_t timeoutMs) {
 
 int FakePlatform::LineOpen(int /*port*/, bool fossil) {
   ++lineOpenCount;
-  lineOpen = true;
-  return fossil ? fossilAnswer : 1;
+  int answer = fossil ? fossilAnswer : (serialOpens ? 1 : 0);
+  lineOpen = answer != 0;
+  return answer;
 }
 
 void FakePlatform::LinePurgeInput() {
@@ -89,6 +95,13 @@ int FakePlatform::LineReadByte() {
 
 bool FakePlatform::LineSend(std::string_view bytes) {
   if (!carrier) return false;
+  if (sendBudget >= 0 && static_cast<int64_t>(bytes.size()) > sendBudget) {
+    sent.append(bytes.substr(0, static_cast<size_t>(sendBudget)));  // the rest finds the carrier gone
+    sendBudget = 0;
+    carrier = false;
+    return false;
+  }
+  if (sendBudget >= 0) sendBudget -= static_cast<int64_t>(bytes.size());
   sent.append(bytes);
   return true;
 }

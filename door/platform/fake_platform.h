@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -23,11 +25,19 @@ class FakePlatform : public Backend {
   bool carrier = true;                   // false: the caller has hung up
   bool lineOpen = false;
   int lineOpenCount = 0, lineCloseCount = 0;
+  std::vector<int64_t> lineCloseTimesMs;  // when each LineClose happened
   int fossilAnswer = 0x1954;             // what a fossil-mode open answers
   int16_t dosMajor = 7, dosMinor = 0;
   std::map<std::string, std::string> env;
   int shellCount = 0;
+  std::function<void()> onShell;         // runs inside RunShell (a test's stand-in for the sysop's shell)
   int refreshCount = 0;
+  int waitCount = 0;                     // WaitForInput calls that had to wait (no input was ready)
+  std::function<void()> beforeAdvance;   // runs each time the fake clock is about to move
+  bool serialOpens = true;               // false: a serial-device open fails
+  int64_t hangUpAtMs = -1;               // >= 0: the carrier drops at this moment of fake time
+  int64_t sendBudget = -1;               // >= 0: the carrier drops after this many more bytes were sent
+  bool terminate = false;                // true: the BBS asked the door to stop (a hang-up or stop signal)
   // A run that waits longer than this in fake time has hung: the fake throws.
   int64_t hangLimitMs = 3LL * 24 * 3600 * 1000;
 
@@ -41,6 +51,11 @@ class FakePlatform : public Backend {
   void CallerSends(const std::string& bytes, double afterSeconds = 0) {
     callerQueue.push_back({nowMs + static_cast<int64_t>(afterSeconds * 1000), bytes});
   }
+  // The caller hangs up `afterSeconds` from now.
+  void HangUpAfter(double afterSeconds) {
+    hangUpAtMs = nowMs + static_cast<int64_t>(afterSeconds * 1000);
+    if (afterSeconds <= 0) carrier = false;
+  }
   // Queues one local key ("x", or std::string("\0H", 2) for an extended key).
   void SysopPresses(const std::string& key, double afterSeconds = 0) {
     keyQueue.push_back({nowMs + static_cast<int64_t>(afterSeconds * 1000), key});
@@ -51,15 +66,21 @@ class FakePlatform : public Backend {
   std::string TimeText() override;
   std::string DateText() override;
   int64_t MonotonicMs() override { return nowMs; }
+  int64_t TimeOfDayMs() override { return nowMs % (24LL * 3600 * 1000); }
+  bool TerminationRequested() override { return terminate; }
   void SleepMs(int64_t ms) override { Advance(ms); }
   bool WaitForInput(int64_t timeoutMs) override;
   int LineOpen(int port, bool fossil) override;
-  void LineClose() override { lineOpen = false; ++lineCloseCount; }
+  void LineClose() override {
+    lineOpen = false;
+    ++lineCloseCount;
+    lineCloseTimesMs.push_back(nowMs);
+  }
   void LinePurgeInput() override;
   bool LineDataWaiting() override;
   int LineReadByte() override;
   bool LineSend(std::string_view bytes) override;
-  bool LineCarrierLost() override { return !carrier; }
+  bool LineCarrierLost() override { return !carrier || terminate; }
   std::string LocalReadKey() override;
   void LocalScreenRefresh() override { ++refreshCount; }
   std::string GetEnv(const std::string& name) override {
@@ -67,7 +88,11 @@ class FakePlatform : public Backend {
     return it == env.end() ? std::string() : it->second;
   }
   void DosVersion(int16_t& major, int16_t& minor) override { major = dosMajor; minor = dosMinor; }
-  int RunShell() override { ++shellCount; return 0; }
+  int RunShell() override {
+    ++shellCount;
+    if (onShell) onShell();
+    return 0;
+  }
 
  private:
   void Advance(int64_t ms);

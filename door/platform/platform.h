@@ -23,10 +23,14 @@ class Backend {
   virtual std::string TimeText() = 0;          // local time of day "hh:mm:ss"
   virtual std::string DateText() = 0;          // local date "mm-dd-yyyy"
   virtual int64_t MonotonicMs() = 0;           // milliseconds from an arbitrary start
+  virtual int64_t TimeOfDayMs() = 0;           // milliseconds since local midnight (0 .. 86399999)
   virtual void SleepMs(int64_t ms) = 0;        // a pause (the fake advances its clock at once)
   // Waits until the caller's line or the local keyboard may have input, or
   // until timeoutMs has passed (negative: no limit). True when input may wait.
   virtual bool WaitForInput(int64_t timeoutMs) = 0;
+  // True once the BBS or the system asked the door to stop (hang-up, terminate):
+  // the door treats it as carrier loss.
+  virtual bool TerminationRequested() { return false; }
 
   // --- caller's line ---
   // Opens the line for port `port` (1-based); fossil selects the BBS's
@@ -59,6 +63,8 @@ Backend& Current();
 inline std::string TimeText() { return Current().TimeText(); }
 inline std::string DateText() { return Current().DateText(); }
 inline int64_t MonotonicMs() { return Current().MonotonicMs(); }
+inline int64_t TimeOfDayMs() { return Current().TimeOfDayMs(); }
+inline bool TerminationRequested() { return Current().TerminationRequested(); }
 inline void SleepMs(int64_t ms) { Current().SleepMs(ms); }
 inline bool WaitForInput(int64_t timeoutMs) { return Current().WaitForInput(timeoutMs); }
 inline int LineOpen(int port, bool fossil) { return Current().LineOpen(port, fossil); }
