@@ -19,7 +19,9 @@ namespace platform {
 class FakePlatform : public Backend {
  public:
   // --- what the test sets and reads ---
-  int64_t nowMs = 12LL * 3600 * 1000;   // milliseconds since midnight of `date`'s day (may pass 24 h)
+  // Milliseconds since midnight of `date`'s day (may pass 24 h). The default, 12:00:05, is
+  // deliberately not a :00/:30 second, on which the input loop refreshes the status line.
+  int64_t nowMs = (12LL * 3600 + 5) * 1000;
   int day = 21, month = 12, year = 1992;  // the date at nowMs == 0 .. 24 h
   std::string sent;                      // every byte sent to the caller, in order
   bool carrier = true;                   // false: the caller has hung up
