@@ -1,17 +1,44 @@
 // Files as a door written for DOS expects them on Linux: paths whose letter
 // case need not match (resolved component by component), backslashes as
-// separators.
+// separators, a DOS drive letter ignored. Also the few file operations the
+// drop-file module needs to hand a BBS its files back whole: a replacement
+// that never leaves a half-written file, and an in-place rewrite of one
+// record. Errors come back as errno values; mapping them onto the door's
+// error numbers is the caller's business.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 // The real path of DosPath: each existing component matched without regard
-// to case; a missing last component is kept as written (so a new file is
-// created under the given name).
+// to (ASCII) letter case, an exact match first; from the first missing
+// component on, the rest is kept as written (so a new file is created under
+// the given name).
 std::string ResolvePath(const std::string& DosPath);
 // True when DosPath names an existing regular file (any letter case).
 bool FileExists(const std::string& DosPath);
+
+// Reads the whole regular file named by DosPath into Bytes; 0 or an errno value.
+int ReadWholeFile(const std::string& DosPath, std::string& Bytes);
+// Reads up to Length bytes at Offset into Bytes (fewer at the end of the
+// file) and the file's size into Size; 0 or an errno value.
+int ReadFileAt(const std::string& DosPath, int64_t Offset, size_t Length, std::string& Bytes, int64_t& Size);
+
+// Replaces the file named by DosPath with Bytes: written to a new file in the
+// same folder, flushed to disk and renamed over the old one, which keeps its
+// own name (a symbolic link keeps pointing at it), permissions and, where the
+// system allows, owner. 0 or an errno value; on failure the old file is as it was.
+int ReplaceFile(const std::string& DosPath, std::string_view Bytes);
+// Rewrites Bytes at Offset of an existing file in place and flushes it; 0 or
+// an errno value (ERANGE when the range is not wholly inside the file, which
+// is then left untouched).
+int RewriteInPlace(const std::string& DosPath, int64_t Offset, std::string_view Bytes);
+
+// True when Fd is an open descriptor of this process that can carry a
+// caller's connection (a socket, a terminal or other character device, a pipe).
+bool DescriptorIsLine(int Fd);
 
 }  // namespace platform
