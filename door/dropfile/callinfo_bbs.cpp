@@ -9,6 +9,8 @@
 #include "dropfile/dropfile.h"
 #include "dropfile/families.h"
 
+using namespace dropfile;
+
 namespace {
 constexpr int kLines = 36;
 
@@ -108,29 +110,29 @@ void WriteCallinfoBbs() {
       Caller.UserName,
       CodeOfSpeed(Caller.BaudText),
       Caller.City,
-      NumberText(Caller.SecurityLevel),
-      NumberText(Caller.MinutesLeft),
+      DecimalText(Caller.SecurityLevel),
+      DecimalText(Caller.MinutesLeft),
       Caller.GraphicsModeText,
       Caller.Password,
-      NumberText(Caller.UserRecordNumber),
-      NumberText(Caller.MinutesUsed),
+      DecimalText(Caller.UserRecordNumber),
+      DecimalText(Caller.MinutesUsed),
       Caller.CallInfoLine10,
       Caller.CallInfoLine11,
       Caller.ConferencesRegistered,
-      NumberText(Caller.DownloadsToday),
-      NumberText(Caller.MaxDailyDownloadK),
-      NumberText(Caller.DailyDownloadK),
-      NumberText(Caller.CallInfoValue16),
+      DecimalText(Caller.DownloadsToday),
+      DecimalText(Caller.MaxDailyDownloadK),
+      DecimalText(Caller.DailyDownloadK),
+      DecimalText(Caller.CallInfoValue16),
       Caller.HomePhone,
       Caller.CallInfoLine18,
       Caller.ExpertMode,
       Caller.Protocol,
       Caller.LastNewFilesDate,
-      NumberText(Caller.TimesOn),
-      NumberText(Caller.PageLength),
+      DecimalText(Caller.TimesOn),
+      DecimalText(Caller.PageLength),
       Caller.CallInfoLine24,
-      NumberText(Caller.TotalUploads),
-      NumberText(Caller.TotalDownloads),
+      DecimalText(Caller.TotalUploads),
+      DecimalText(Caller.TotalDownloads),
       Caller.CallInfoLine27,
       Caller.CallInfoLine28,
       Caller.ComPortText,
@@ -139,7 +141,7 @@ void WriteCallinfoBbs() {
       Caller.CallInfoLine32,
       Caller.CallInfoLine33,
       Caller.CallInfoLine34,
-      NumberText(Caller.NodeNumber),
+      DecimalText(Caller.NodeNumber),
       Caller.CallInfoLine36,
   };
   WriteTextDropFile(Caller.DropFilePath, L, DropFileLocation::WriteCallinfoBbs);

@@ -8,6 +8,8 @@
 #include "dropfile/dropfile.h"
 #include "dropfile/families.h"
 
+using namespace dropfile;
+
 namespace {
 constexpr int kLines = 29;
 }  // namespace

@@ -11,6 +11,8 @@
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 
+namespace dropfile {
+
 TextDropFileShape LastTextDropFile;
 
 namespace {
@@ -96,7 +98,7 @@ int16_t Number16(std::string_view Text) { return Saturate16(NumberFromText(Text)
 int32_t Number32(std::string_view Text) { return Saturate32(NumberFromText(Text)); }
 
 // Plain decimal.
-std::string NumberText(int64_t Value) { return std::to_string(Value); }
+std::string DecimalText(int64_t Value) { return std::to_string(Value); }
 
 // Minute of the day of a log-on time text.
 int16_t MinuteOfTimeText(std::string_view Text) {
@@ -239,3 +241,5 @@ void WaitSecondsOrKey(int Seconds) {
     }
   }
 }
+
+}  // namespace dropfile

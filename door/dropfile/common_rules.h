@@ -2,12 +2,15 @@
 // the drop files write them, log-on times, port texts, reading a text drop
 // file as numbered lines and writing it back whole, and the mapping of file
 // failures onto the door's error numbers. Nothing here knows a family.
+// The names live in namespace dropfile, clear of the other modules' helpers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace dropfile {
 
 // --- texts (code page 437 bytes; only a-z count as small letters) ---
 std::string TrimSpaces(std::string_view Text);  // spaces removed at both ends
@@ -30,7 +33,7 @@ int32_t Number32(std::string_view Text);
 int16_t Saturate16(int64_t Value);
 int32_t Saturate32(int64_t Value);
 // Plain decimal, "-" in front when negative, no spaces.
-std::string NumberText(int64_t Value);
+std::string DecimalText(int64_t Value);
 
 // --- times and ports ---
 // Minute of the day of a log-on time: hh:mm, h:mm, hh:mm:ss, or a 12-hour
@@ -83,3 +86,5 @@ std::string FileNameOf(const std::string& DosPath);
 void ShowLocalText(std::string_view Text);
 // Waits Seconds whole seconds; a local key press ends the wait early.
 void WaitSecondsOrKey(int Seconds);
+
+}  // namespace dropfile

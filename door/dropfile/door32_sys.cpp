@@ -13,6 +13,8 @@
 #include "dropfile/families.h"
 #include "platform/files.h"
 
+using namespace dropfile;
+
 namespace {
 constexpr int kLines = 11;
 

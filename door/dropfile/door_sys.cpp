@@ -9,6 +9,8 @@
 #include "dropfile/dropfile.h"
 #include "dropfile/families.h"
 
+using namespace dropfile;
+
 namespace {
 constexpr int kLines = 52;
 
@@ -96,8 +98,8 @@ void WriteDoorSys() {
   std::vector<std::string> L = {
       Caller.ComPortText,
       Caller.DoorSysBaudLine,
-      NumberText(Caller.DataBits),
-      NumberText(Caller.NodeNumber),
+      DecimalText(Caller.DataBits),
+      DecimalText(Caller.NodeNumber),
       Caller.PortSpeed,
       YesNo(Caller.LocalScreenOn),
       YesNo(Caller.PrinterToggle),
@@ -108,23 +110,23 @@ void WriteDoorSys() {
       Caller.HomePhone,
       Caller.DataPhone,
       Caller.Password,
-      NumberText(Caller.SecurityLevel),
-      NumberText(Caller.TimesOn),
+      DecimalText(Caller.SecurityLevel),
+      DecimalText(Caller.TimesOn),
       Caller.LastDateOn,
       Caller.SecondsLeftText,
-      NumberText(Caller.MinutesLeft),
+      DecimalText(Caller.MinutesLeft),
       Caller.GraphicsModeText,
-      NumberText(Caller.PageLength),
+      DecimalText(Caller.PageLength),
       Caller.ExpertMode,
       Caller.ConferencesRegistered,
       TrimLeft(Caller.ConferenceExited),
       Caller.ExpirationDate,
-      NumberText(Caller.UserRecordNumber),
+      DecimalText(Caller.UserRecordNumber),
       Caller.Protocol,
-      NumberText(Caller.TotalUploads),
-      NumberText(Caller.TotalDownloads),
-      NumberText(Caller.DailyDownloadK),
-      NumberText(Caller.MaxDailyDownloadK),
+      DecimalText(Caller.TotalUploads),
+      DecimalText(Caller.TotalDownloads),
+      DecimalText(Caller.DailyDownloadK),
+      DecimalText(Caller.MaxDailyDownloadK),
       Caller.BirthDate,
   };
   bool all = KeepAllLines();
@@ -139,18 +141,18 @@ void WriteDoorSys() {
           Caller.ErrorCorrected == 1 ? "Y" : "N",
           Caller.DoorSysLine39,
           Caller.DoorSysLine40,
-          NumberText(Caller.DefaultColor),
-          NumberText(Caller.TimeCredits),
+          DecimalText(Caller.DefaultColor),
+          DecimalText(Caller.TimeCredits),
           Caller.LastNewFilesDate,
           Caller.LogonTime,
           Caller.LastCallTime,
-          NumberText(Caller.MaxDailyFiles),
-          NumberText(Caller.DownloadsToday),
-          NumberText(Caller.UploadK),
-          NumberText(Caller.DownloadK),
+          DecimalText(Caller.MaxDailyFiles),
+          DecimalText(Caller.DownloadsToday),
+          DecimalText(Caller.UploadK),
+          DecimalText(Caller.DownloadK),
           Caller.UserComment,
-          NumberText(Caller.DoorsOpened),
-          NumberText(Caller.MessagesLeft),
+          DecimalText(Caller.DoorsOpened),
+          DecimalText(Caller.MessagesLeft),
       };
       L.insert(L.end(), rest.begin(), rest.end());
     }

@@ -8,6 +8,8 @@
 #include "dropfile/dropfile.h"
 #include "dropfile/families.h"
 
+using namespace dropfile;
+
 namespace {
 constexpr int kLines = 13;
 
@@ -30,7 +32,7 @@ int16_t NodeFromFileName(const std::string& Path) {
 }
 
 // A number with the leading space BASIC gives a non-negative one.
-std::string SpacedNumber(int64_t Value) { return Value < 0 ? NumberText(Value) : " " + NumberText(Value); }
+std::string SpacedNumber(int64_t Value) { return Value < 0 ? DecimalText(Value) : " " + DecimalText(Value); }
 }  // namespace
 
 // Fills the caller record from DORINFOx.DEF.

@@ -17,6 +17,8 @@
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 
+using namespace dropfile;
+
 std::vector<std::string> ConfigLinesAfterFour;
 int Door32LineType = -1;
 int Door32Handle = -1;

@@ -12,6 +12,8 @@
 #include "dropfile/dropfile.h"
 #include "dropfile/families.h"
 
+using namespace dropfile;
+
 namespace {
 // The security level the line's first character stands for.
 int32_t SecurityOfLetter(unsigned char c) {

@@ -21,6 +21,8 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 
+using namespace dropfile;
+
 namespace {
 constexpr size_t kPcbSysSize = 128;
 constexpr size_t kUserRecordSize = 400;
@@ -82,7 +84,7 @@ void PutDword(std::string& Rec, size_t Offset, int64_t Value) {
   PutWord(Rec, Offset + 2, (Value >> 16) & 0xFFFF);
 }
 // A flag as PCBoard writes it: the number as text, a leading space when not negative.
-std::string FlagText(int16_t Flag) { return Flag < 0 ? NumberText(Flag) : " " + NumberText(Flag); }
+std::string FlagText(int16_t Flag) { return Flag < 0 ? DecimalText(Flag) : " " + DecimalText(Flag); }
 
 // --- files ---
 // The PCBOARD.SYS of the family read: the drop file itself, or the one beside USERS.SYS.

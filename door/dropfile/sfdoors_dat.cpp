@@ -9,6 +9,8 @@
 #include "dropfile/families.h"
 #include "platform/platform.h"
 
+using namespace dropfile;
+
 namespace {
 constexpr int kLines = 33;
 }  // namespace
@@ -44,7 +46,7 @@ void ReadSfdoorsDat() {
   Caller.TotalDownloads = Number32(line(13));
   Caller.TimeLimit = Number16(line(14));
   Caller.LogonSeconds = Number32(line(15));
-  Caller.LogonTime = NumberText(Caller.LogonSeconds / 3600) + ":" + NumberText(Caller.LogonSeconds % 3600 / 60);
+  Caller.LogonTime = DecimalText(Caller.LogonSeconds / 3600) + ":" + DecimalText(Caller.LogonSeconds % 3600 / 60);
   // The minutes used count from that log-on when it is a time of day.
   if (!line(15).empty() && Caller.LogonSeconds >= 0 && Caller.LogonSeconds < 86400)
     Caller.LogonMinute = static_cast<int16_t>(Caller.LogonSeconds / 60);
@@ -71,22 +73,22 @@ void ReadSfdoorsDat() {
 // Writes SFDOORS.DAT back; line 33 only when it holds something.
 void WriteSfdoorsDat() {
   std::vector<std::string> L = {
-      NumberText(Caller.UserRecordNumber),
+      DecimalText(Caller.UserRecordNumber),
       Caller.UserName,
       Caller.Password,
       Caller.FirstName,
       Caller.BaudText == "LOCAL" ? "0" : Caller.BaudText,
-      NumberText(Caller.ComPort),
-      NumberText(Caller.MinutesLeft),
-      NumberText(Caller.SfdoorsValue8),
+      DecimalText(Caller.ComPort),
+      DecimalText(Caller.MinutesLeft),
+      DecimalText(Caller.SfdoorsValue8),
       Caller.SfdoorsLine9,
       Caller.SfdoorsLine10,
-      NumberText(Caller.SecurityLevel),
-      NumberText(Caller.TotalUploads),
-      NumberText(Caller.TotalDownloads),
-      NumberText(Caller.TimeLimit),
-      NumberText(Caller.LogonSeconds),
-      NumberText(Caller.SfdoorsValue16),
+      DecimalText(Caller.SecurityLevel),
+      DecimalText(Caller.TotalUploads),
+      DecimalText(Caller.TotalDownloads),
+      DecimalText(Caller.TimeLimit),
+      DecimalText(Caller.LogonSeconds),
+      DecimalText(Caller.SfdoorsValue16),
       Caller.SfdoorsLine17,
       Caller.SfdoorsLine18,
       Caller.SfdoorsLine19,
@@ -94,13 +96,13 @@ void WriteSfdoorsDat() {
       Caller.ErrorCorrected == 1 ? "TRUE" : "FALSE",
       Caller.SfdoorsLine22,
       Caller.SfdoorsLine23,
-      NumberText(Caller.NodeNumber),
-      NumberText(Caller.SfdoorsValue25),
-      NumberText(Caller.DownloadsToday),
-      NumberText(Caller.MaxDailyDownloadK),
-      NumberText(Caller.DailyDownloadK),
-      NumberText(Caller.UploadK),
-      NumberText(Caller.DownloadK),
+      DecimalText(Caller.NodeNumber),
+      DecimalText(Caller.SfdoorsValue25),
+      DecimalText(Caller.DownloadsToday),
+      DecimalText(Caller.MaxDailyDownloadK),
+      DecimalText(Caller.DailyDownloadK),
+      DecimalText(Caller.UploadK),
+      DecimalText(Caller.DownloadK),
       Caller.HomePhone,
       Caller.City,
   };

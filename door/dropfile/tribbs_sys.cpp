@@ -9,6 +9,8 @@
 #include "dropfile/dropfile.h"
 #include "dropfile/families.h"
 
+using namespace dropfile;
+
 namespace {
 constexpr int kLines = 18;
 }  // namespace
@@ -49,18 +51,18 @@ void ReadTribbsSys() {
 // Writes TRIBBS.SYS back.
 void WriteTribbsSys() {
   std::vector<std::string> L = {
-      NumberText(Caller.UserRecordNumber),
+      DecimalText(Caller.UserRecordNumber),
       Caller.UserName,
       Caller.Password,
-      NumberText(Caller.SecurityLevel),
+      DecimalText(Caller.SecurityLevel),
       Caller.ExpertMode,
       Caller.AnsiOn == -1 ? "Y" : "N",
-      NumberText(Caller.MinutesLeft),
+      DecimalText(Caller.MinutesLeft),
       Caller.HomePhone,
       Caller.City,
       Caller.BirthDate,
-      NumberText(Caller.NodeNumber),
-      NumberText(Caller.ComPort),
+      DecimalText(Caller.NodeNumber),
+      DecimalText(Caller.ComPort),
       Caller.BaudText == "LOCAL" ? "0" : Caller.BaudText,
       Caller.PortSpeed == "LOCAL" ? "0" : Caller.PortSpeed,
       Caller.TribbsLine15,

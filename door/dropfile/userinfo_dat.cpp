@@ -8,6 +8,8 @@
 #include "dropfile/dropfile.h"
 #include "dropfile/families.h"
 
+using namespace dropfile;
+
 namespace {
 constexpr int kLines = 19;
 }  // namespace
@@ -55,17 +57,17 @@ void WriteUserinfoDat() {
       Caller.ErrorCorrected == 1 ? "Y" : "N",
       Caller.CallInfoLine11,
       Caller.CallInfoLine10,
-      NumberText(Caller.MinutesLeft),
+      DecimalText(Caller.MinutesLeft),
       Caller.UserInfoLine9,
-      NumberText(Caller.LastConference),
-      NumberText(Caller.UserInfoValue11),
+      DecimalText(Caller.LastConference),
+      DecimalText(Caller.UserInfoValue11),
       Caller.UserInfoLine12,
-      NumberText(Caller.UserInfoValue13),
+      DecimalText(Caller.UserInfoValue13),
       Caller.CallInfoLine36,
       Caller.AliasName,
       Caller.UserInfoLine16,
-      NumberText(Caller.UserInfoValue17),
-      NumberText(Caller.UserInfoValue18),
+      DecimalText(Caller.UserInfoValue17),
+      DecimalText(Caller.UserInfoValue18),
       TrimSpaces(Caller.LastNewFilesDate),
   };
   WriteTextDropFile(Caller.DropFilePath, L, DropFileLocation::WriteUserinfoDat);

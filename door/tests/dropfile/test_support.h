@@ -31,6 +31,8 @@
 
 namespace dropfile_test {
 
+using namespace dropfile;
+
 // The lines joined, each ended by End.
 inline std::string Join(const std::vector<std::string>& Lines, const std::string& End = "\r\n") {
   std::string out;
