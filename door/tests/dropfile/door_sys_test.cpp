@@ -204,13 +204,20 @@ TEST_F(DoorSys, LinesBeyondTheFormatAreKeptInTheirPlaces) {
 
 TEST_F(DoorSys, MissingFileReportsLocation30) {
   Configure("DOOR.SYS");
+  // The screen as the 3-second wait begins (the error report clears it later).
+  std::string row19;
+  int attr = -1;
+  fake->beforeAdvance = [&] {
+    if (attr >= 0) return;
+    row19 = platform::Screen().Text(19, 19);
+    attr = platform::Screen().GetCell(19, 20).attr;
+  };
   ::testing::internal::CaptureStderr();
   int status = EndStatusOf([] { ReadDropFile(); });
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(status, 0);
-  std::string row19 = platform::Screen().Text(19, 19);
   EXPECT_EQ(row19.substr(19, 27), "Error reading System File!!");
-  EXPECT_EQ(platform::Screen().GetCell(19, 20).attr, 12);
+  EXPECT_EQ(attr, 12);  // light red on black
   ExpectLogged(53, 30, err);
   EXPECT_FALSE(Exists("DOOR.SYS"));
 }
