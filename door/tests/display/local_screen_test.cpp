@@ -1,0 +1,201 @@
+// The local screen as the door's console: what the ANSI interpreter does to
+// the cells, the cursor and the window, and the BIOS-style direct access.
+#include "platform/local_screen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::LocalScreen;
+
+class Console : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.Reset();
+    s.SetWindow(1, 23);
+  }
+  void ExpectCursor(int row, int col) {
+    EXPECT_EQ(s.CursorRow(), row);
+    EXPECT_EQ(s.CursorCol(), col);
+  }
+  std::string Row(int r) { return s.Text(r, r).substr(0, 80); }
+  LocalScreen s;
+};
+
+TEST_F(Console, PositionsAreClampedIntoTheTextWindow) {
+  struct Case {
+    const char* seq;
+    int row, col;
+  } cases[] = {
+      {"\x1b[5;10f", 5, 10}, {"\x1b[5;10H", 5, 10}, {"\x1b[H", 1, 1},     {"\x1b[;7H", 1, 7},
+      {"\x1b[0;0H", 1, 1},   {"\x1b[30;99f", 23, 80}, {"\x1b[12H", 12, 1}, {"\x1b[99999;3H", 23, 3},
+  };
+  for (const Case& c : cases) {
+    s.Write(c.seq);
+    EXPECT_EQ(s.CursorRow(), c.row) << c.seq + 1;
+    EXPECT_EQ(s.CursorCol(), c.col) << c.seq + 1;
+  }
+  s.SetWindow(1, 25);
+  s.Write("\x1b[25;1H");
+  ExpectCursor(25, 1);
+}
+
+TEST_F(Console, ColourSequencesSetTheAttributeOfWhatFollows) {
+  struct Case {
+    const char* seq;
+    uint8_t attr;
+  } cases[] = {
+      {"\x1b[0;30;47m", 0x70},
+      {"\x1b[1;37;41m", 0x4F},
+      {"\x1b[0;36;44m", 0x13},
+      {"\x1b[5;36;44m", 0x93},
+      {"\x1b[1;31;40m\x1b[5;31;40m", 0x8C},  // bold from the first, blink from the second
+      {"\x1b[0;33;40m", 0x06},
+      {"\x1b[1;34;42m", 0x29},
+      {"\x1b[0m\x1b[7m", 0x70},
+      {"\x1b[1;32;44m\x1b[8m", 0x11},
+      {"\x1b[1;5;35;43m\x1b[m", 0x07},
+      {"\x1b[1;33m\x1b[22m", 0x06},
+      {"\x1b[5;31m\x1b[25m", 0x04},
+      {"\x1b[0;93;104m", 0x1E},
+      {"\x1b[1;31;46m\x1b[39;49m", 0x0F},
+  };
+  for (const Case& c : cases) {
+    s.Write("\x1b[0m");
+    s.Write(c.seq);
+    s.Write("\x1b[1;1fX");
+    EXPECT_EQ(s.GetCell(1, 1).attr, c.attr) << c.seq + 1;
+  }
+}
+
+TEST_F(Console, EraseWorksInTheCurrentColourAndStaysInsideTheWindow) {
+  for (int r = 1; r <= 25; ++r) s.PutText(r, 1, std::string(80, 'x'), 7);
+  s.Write("\x1b[1;37;44m\x1b[2J");
+  ExpectCursor(1, 1);
+  EXPECT_EQ(s.GetCell(12, 40).ch, ' ');
+  EXPECT_EQ(s.GetCell(23, 80).attr, 0x1F);
+  EXPECT_EQ(Row(24), std::string(80, 'x'));  // the status rows are not the console's
+
+  for (int r = 1; r <= 23; ++r) s.PutText(r, 1, std::string(80, 'x'), 7);
+  s.Write("\x1b[0m\x1b[3;10f\x1b[K");
+  EXPECT_EQ(Row(3), std::string(9, 'x') + std::string(71, ' '));
+  s.Write("\x1b[4;10f\x1b[1K");
+  EXPECT_EQ(Row(4), std::string(10, ' ') + std::string(70, 'x'));
+  s.Write("\x1b[5;10f\x1b[2K");
+  EXPECT_EQ(Row(5), std::string(80, ' '));
+  s.Write("\x1b[20;10f\x1b[J");
+  EXPECT_EQ(Row(20), std::string(9, 'x') + std::string(71, ' '));
+  EXPECT_EQ(Row(23), std::string(80, ' '));
+  s.Write("\x1b[2;5f\x1b[1J");
+  EXPECT_EQ(Row(1), std::string(80, ' '));
+  EXPECT_EQ(Row(2), std::string(5, ' ') + std::string(75, 'x'));
+  ExpectCursor(2, 5);
+}
+
+TEST_F(Console, CursorMovesSaveAndRestore) {
+  s.Write("\x1b[10;10f\x1b[3A");
+  ExpectCursor(7, 10);
+  s.Write("\x1b[B");
+  ExpectCursor(8, 10);
+  s.Write("\x1b[5C\x1b[2D");
+  ExpectCursor(8, 13);
+  s.Write("\x1b[99A\x1b[99D");
+  ExpectCursor(1, 1);
+  s.Write("\x1b[99B\x1b[99C");
+  ExpectCursor(23, 80);  // the bottom of the window
+  s.Write("\x1b[4;4f\x1b[s\x1b[20;70fabc\x1b[u");
+  ExpectCursor(4, 4);
+}
+
+TEST_F(Console, ControlBytesActAndOtherLowBytesAreGlyphs) {
+  s.Write("ab\rc");
+  EXPECT_EQ(Row(1).substr(0, 2), "cb");
+  s.Write("\nd");
+  EXPECT_EQ(s.GetCell(2, 2).ch, 'd');  // LF moves down only
+  s.Write("\b\be");
+  EXPECT_EQ(s.GetCell(2, 1).ch, 'e');
+  s.Write("\r\tT\tU");
+  EXPECT_EQ(s.GetCell(2, 9).ch, 'T');
+  EXPECT_EQ(s.GetCell(2, 17).ch, 'U');
+  s.Write("\a\a");
+  EXPECT_EQ(s.BellCount(), 2u);
+  s.Write(std::string("\r\n\0\x0c\x18\x7f\xdb", 7));
+  EXPECT_EQ(s.GetCell(3, 1).ch, 0);
+  EXPECT_EQ(s.GetCell(3, 2).ch, 12);
+  EXPECT_EQ(s.GetCell(3, 3).ch, 24);
+  EXPECT_EQ(s.GetCell(3, 4).ch, 127);
+  EXPECT_EQ(s.GetCell(3, 5).ch, 219);
+}
+
+TEST_F(Console, AFullLineWrapsOnlyWhenTheNextGlyphComes) {
+  s.Write("\x1b[5;1f" + std::string(80, 'a'));
+  ExpectCursor(5, 80);
+  EXPECT_TRUE(s.WrapPending());
+  s.Write("\r\nb");  // an 80-character line and its line end take one row
+  EXPECT_EQ(s.GetCell(6, 1).ch, 'b');
+  s.Write("\x1b[8;1f" + std::string(80, 'c') + "d");
+  EXPECT_EQ(s.GetCell(9, 1).ch, 'd');
+  s.Write("\x1b[?7l\x1b[10;79fxyz\x1b[?7h");
+  EXPECT_EQ(Row(10).substr(78), "xz");
+  ExpectCursor(10, 80);
+}
+
+TEST_F(Console, ScrollingStaysInsideTheWindow) {
+  s.PutText(1, 1, "first", 7);
+  s.PutText(24, 1, "status", 0x70);
+  s.Write("\x1b[23;1fbottom\r\n");
+  EXPECT_EQ(Row(1).substr(0, 5), "     ");
+  EXPECT_EQ(Row(22).substr(0, 6), "bottom");
+  EXPECT_EQ(Row(24).substr(0, 6), "status");
+  ExpectCursor(23, 1);
+  s.Write("\x1b[23;1f" + std::string(80, 'w') + "!");  // wrapping at the bottom scrolls too
+  EXPECT_EQ(Row(22), std::string(80, 'w'));
+  EXPECT_EQ(s.GetCell(23, 1).ch, '!');
+
+  s.SetWindow(1, 25);
+  s.Write("\x1b[25;1f\n");
+  EXPECT_EQ(Row(23).substr(0, 6), "status");
+}
+
+TEST_F(Console, SequencesMayArriveInPieces) {
+  s.Write("\x1b");
+  s.Write("[1;3");
+  s.Write("1mX");
+  EXPECT_EQ(s.GetCell(1, 1).ch, 'X');
+  EXPECT_EQ(s.GetCell(1, 1).attr, 0x0C);
+  s.Write("\x1b[2");
+  s.Write(";5H*");
+  EXPECT_EQ(s.GetCell(2, 5).ch, '*');
+  // Unknown sequences and a lone ESC leave no trace; the bytes after them show.
+  s.Write("\x1b[3;1f\x1b[6nA\x1b[12;40rB\x1bxC\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20mD");
+  EXPECT_EQ(Row(3).substr(0, 4), "ABxC");
+  EXPECT_EQ(s.GetCell(3, 5).ch, 'D');
+}
+
+TEST_F(Console, BiosTeletypeKeepsTheCellColourAndScrollsTheWholeScreen) {
+  s.PutCell(4, 80, 'q', 0x1E);
+  s.SetCursor(4, 80);
+  s.Teletype('z');
+  EXPECT_EQ(s.GetCell(4, 80).ch, 'z');
+  EXPECT_EQ(s.GetCell(4, 80).attr, 0x1E);
+  ExpectCursor(5, 1);
+  s.PutText(1, 1, "gone", 7);
+  s.PutText(25, 1, "last", 7);
+  s.SetCursor(25, 80);
+  s.Teletype('!');
+  ExpectCursor(25, 1);
+  EXPECT_EQ(Row(24).substr(0, 4), "last");
+  EXPECT_EQ(Row(1).substr(0, 4), "    ");
+}
+
+TEST_F(Console, DumpShowsCharactersAttributesAndCursor) {
+  s.PutText(1, 1, "Hi", 0x4E);
+  s.SetCursor(3, 7);
+  std::string d = s.Dump();
+  EXPECT_EQ(d.substr(0, 3), "Hi ");
+  size_t attrs = 25 * 81;
+  EXPECT_EQ(d.substr(attrs, 6), "4E4E07");
+  EXPECT_EQ(d.substr(d.size() - 11), "cursor 3,7\n");
+}
+
+}  // namespace
