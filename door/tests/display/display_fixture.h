@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/exit.h"
 #include "core/serial_line.h"
 #include "dropfile/caller_record.h"
 #include "platform/fake_platform.h"
@@ -17,6 +18,7 @@ class DisplayTest : public ::testing::Test {
   void SetUp() override {
     Caller = CallerRecord{};
     fake = &platform::InstallFake();
+    ResetCoreState();
     int16_t signature = 0;
     SerialOpen(1, signature, 8, 0, 19200, 1, 1);
     Caller.AnsiOn = -1;
@@ -25,7 +27,10 @@ class DisplayTest : public ::testing::Test {
     Caller.LocalOnly = 0;
     Caller.CurRow = 1;
     Caller.CurCol = 1;
-    Caller.TimeAllowed = 999;
+    Caller.TimeAllowed = 999;  // a caller with plenty of time, so no input call ends the session
+    Caller.MinutesLeft = 999;
+    Caller.DoorStartMinute = 720;  // the fake clock starts at 12:00:05
+    Caller.LogonMinute = 720;
     Caller.EscChar = "\x1b";
     Caller.CrLf = "\r\n";
     Caller.SpaceChar = " ";
@@ -48,6 +53,24 @@ class DisplayTest : public ::testing::Test {
     std::string s = fake->sent;
     fake->sent.clear();
     return s;
+  }
+
+  // Runs `body`, which must end the program; returns the exit status.
+  template <class F>
+  int ExitStatusOf(F body) {
+    try {
+      body();
+    } catch (const ProgramEnd& end) {
+      return end.ExitCode;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return -1;
+  }
+  // How often `needle` occurs in `hay`.
+  static int Count(const std::string& hay, const std::string& needle) {
+    int n = 0;
+    for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + needle.size())) ++n;
+    return n;
   }
 
   platform::FakePlatform* fake = nullptr;

@@ -1,0 +1,198 @@
+// The pause prompts and ShowFile: paging, positioned ANSI files in one piece,
+// the bytes each side gets, and the names found without regard to case.
+#include "display/file_display.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "display_fixture.h"
+
+namespace {
+
+const std::string R = "\x1b[0m";
+const std::string kPrompt = "\x1b[23;26f\x1b[1;31;40m Press (" + R + "\x1b[1;37;40m\x1b[5;37;40mENTER" + R +
+                            "\x1b[1;31;40m) to Continue " + R;
+const std::string kPaging = "\x1b[23;19f\x1b[1;31;40m Press (" + R + "\x1b[1;37;40m\x1b[5;37;40mENTER" + R +
+                            "\x1b[1;31;40m) to Continue or (" + R + "\x1b[1;37;40m\x1b[5;37;40mE" + R +
+                            "\x1b[1;31;40m) to Exit " + R;
+
+class FileDisplay : public DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    char dir[] = "/tmp/reva-files-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    oldCwd_ = cwd;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(oldCwd_.c_str()), 0);
+    std::system(("rm -rf " + dir_).c_str());
+  }
+  static void WriteFile(const std::string& name, const std::string& contents) {
+    std::ofstream(name, std::ios::binary) << contents;
+  }
+  // A text file of n lines "line 1" .. "line n", CR LF ended.
+  static std::string Lines(int n, int from = 1) {
+    std::string s;
+    for (int i = from; i < from + n; ++i) s += "line " + std::to_string(i) + "\r\n";
+    return s;
+  }
+  std::string dir_, oldCwd_;
+};
+
+TEST_F(FileDisplay, PressEnterCentresThePromptOnRow23AndPutsTheCursorBack) {
+  Caller.CurRow = 10;
+  Caller.CurCol = 7;
+  fake->CallerSends("hello\r", 1);
+  PressEnter();
+  std::string sent = TakeSent();
+  const std::string clear23 = "\x1b[23;1f\x1b[0;30;40m" + R + "\x1b[1;37;40m\x1b[0K" + "\x1b[23;1f\x1b[0;30;40m" + R;
+  const std::string emptyPrompt = "\x1b[23;53f\x1b[1;36;40m" + R;  // the input call's own empty prompt
+  EXPECT_EQ(sent, clear23 + kPrompt + emptyPrompt + clear23);  // nothing echoed, no line end
+  EXPECT_EQ(Caller.CurRow, 10);
+  EXPECT_EQ(Caller.CurCol, 7);
+  EXPECT_EQ(Caller.SuppressInputNewLine, 0);
+  EXPECT_EQ(Row(23), std::string(80, ' '));
+}
+
+TEST_F(FileDisplay, PressEnterOnTheLastRowEndsALineFirstAndPlainCallersKeepThePrompt) {
+  Caller.AnsiOn = 0;
+  Caller.CurRow = 23;
+  fake->CallerSends("\r");
+  PressEnter();
+  EXPECT_EQ(TakeSent(), "\r\n\r\n" + std::string(27, ' ') + " Press (ENTER) to Continue ");
+  EXPECT_EQ(Caller.CurCol, 55);  // the prompt stays and the cursor after it
+}
+
+TEST_F(FileDisplay, ContinueOrExitLeavesTheKeyInInputResult) {
+  Caller.CurRow = 5;
+  fake->CallerSends("e");
+  ContinueOrExit();
+  EXPECT_EQ(Caller.InputResult, "e");
+  EXPECT_NE(TakeSent().find(kPaging), std::string::npos);
+  // The position comes back as it was once the prompt row was cleared: row 23.
+  EXPECT_EQ(Caller.CurRow, 23);
+  EXPECT_EQ(Caller.CurCol, 1);
+
+  Caller.AnsiOn = 0;
+  fake->CallerSends("x");
+  ContinueOrExit();
+  EXPECT_EQ(Caller.InputResult, "x");
+  EXPECT_NE(TakeSent().find(std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit\r\n"), std::string::npos);
+}
+
+TEST_F(FileDisplay, AMissingFileSaysSoAndWaitsTwoSeconds) {
+  std::string name = "  nothere.ans ";
+  int64_t before = fake->nowMs;
+  ShowFile(name, 1, 1);
+  EXPECT_EQ(name, "nothere.ans");
+  EXPECT_EQ(TakeSent(), "\r\n\x1b[2;32f\x1b[1;31;40mFile not found!" + R + "\a\r\n");
+  EXPECT_EQ(fake->nowMs - before, 2000);
+}
+
+TEST_F(FileDisplay, TextFilesGoLineByLineWithANulAndPauseAfterEvery21Lines) {
+  struct Case {
+    int lines;
+    std::string answers;  // one answer per paging prompt
+    int shown;            // lines the caller gets
+    int prompts;
+  } cases[] = {
+      {20, "", 20, 0}, {21, "x", 21, 1}, {22, "x", 22, 1}, {45, "xe", 42, 2}, {45, "E", 21, 1}, {0, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    WriteFile("list.txt", Lines(c.lines));
+    for (char a : c.answers) fake->CallerSends(std::string(1, a));
+    ShowFile("list.txt", 0, 1);
+    std::string sent = TakeSent();
+    EXPECT_EQ(Count(sent, kPaging), c.prompts) << c.lines;
+    EXPECT_EQ(Count(sent, std::string(1, '\0') + "\r\n"), c.shown) << c.lines;
+    if (c.shown > 0) {
+      EXPECT_NE(sent.find("line " + std::to_string(c.shown) + std::string(1, '\0') + "\r\n"), std::string::npos);
+    }
+    EXPECT_EQ(sent.find("line " + std::to_string(c.shown + 1) + std::string(1, '\0')), std::string::npos) << c.lines;
+    EXPECT_TRUE(fake->callerQueue.empty()) << c.lines;
+    fake->callerQueue.clear();
+  }
+}
+
+TEST_F(FileDisplay, AnEmptyFileShowsOnlyThePausePrompt) {
+  WriteFile("empty.txt", "");
+  fake->CallerSends("\r");
+  ShowFile("empty.txt", 1, 0);
+  std::string sent = TakeSent();
+  EXPECT_EQ(sent.substr(0, 20), "\x1b[1;1f\x1b[1;37;40m" + R);  // Mode 0: row 1, column 1, no clear
+  EXPECT_EQ(Count(sent, kPrompt), 1);
+  EXPECT_EQ(sent.find("\x1b[2J"), std::string::npos);
+}
+
+TEST_F(FileDisplay, FilesThatMoveTheCursorGoInOnePiece) {
+  std::string art;
+  for (int i = 1; i <= 20; ++i) art += "\x1b[" + std::to_string(i) + ";1Hrow " + std::to_string(i) + "\r\n";
+  for (int i = 21; i <= 30; ++i) art += "\x1b[0m\r\n";  // more than a page: still no paging
+  art.insert(0, "\x1b[s");
+  WriteFile("REVA1.ANS", art);
+  std::string name = "reva1.ans";
+  ShowFile(name, 0, 1);
+  std::string sent = TakeSent();
+  std::string joined = art;
+  for (size_t p; (p = joined.find("\r\n")) != std::string::npos;) joined.erase(p, 2);
+  EXPECT_EQ(sent.substr(sent.find("\x1b[2J") + 4), joined + std::string(1, '\0'));
+  EXPECT_EQ(Caller.CurRow, 30);
+  EXPECT_EQ(Row(5).substr(0, 5), "row 5");  // the local console placed it too
+}
+
+TEST_F(FileDisplay, WhatMakesAFilePositioned) {
+  struct Case {
+    const char* line;
+    bool positioned;
+  } cases[] = {
+      {"\x1b[A", true},  {"ab\x1b[Bcd", true}, {"\x1b[C", true}, {"\x1b[d", true}, {"\x1b[s", true},
+      {"\x1b[S", true},  {"\x1b[2A", false},   {"\x1b[1;1H", false}, {"[A", false}, {"\x1b[0m\x1b", false},
+      {"\x1b[u", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPositionedAnsiLine(c.line), c.positioned) << c.line + 1;
+}
+
+TEST_F(FileDisplay, LinesEndAtCrLfCrOrLfAndTheFileAtItsEndOfFileByte) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(ScreenFileLines("a\r\nb\r\n"), (V{"a", "b"}));
+  EXPECT_EQ(ScreenFileLines("a\nb"), (V{"a", "b"}));
+  EXPECT_EQ(ScreenFileLines("a\r\r\nb\n\n"), (V{"a", "", "b", ""}));
+  EXPECT_EQ(ScreenFileLines("pic\r\n\x1aSAUCE00 title"), (V{"pic"}));
+  EXPECT_EQ(ScreenFileLines(""), (V{}));
+}
+
+TEST_F(FileDisplay, EachSideGetsTheFileOnlyWhenItShould) {
+  WriteFile("a.txt", Lines(3));
+  Caller.LocalOnly = 1;
+  ShowFile("A.TXT", 0, 1);
+  EXPECT_EQ(TakeSent(), "");
+  EXPECT_EQ(Row(3).substr(0, 6), "line 3");
+
+  Caller.LocalOnly = 0;
+  Caller.LocalScreenOn = 0;
+  screen().Reset();
+  screen().SetWindow(1, 23);
+  ShowFile("a.txt", 0, 1);
+  const std::string nul(1, '\0');
+  EXPECT_EQ(TakeSent(), "\x1b[1;37;40m\x1b[2Jline 1" + nul + "\r\nline 2" + nul + "\r\nline 3" + nul + "\r\n");
+  EXPECT_EQ(Row(1), std::string(80, ' '));
+}
+
+TEST_F(FileDisplay, ModeTwoShowsEveryLineThroughDisplay) {
+  WriteFile("m.txt", Lines(2));
+  Caller.LocalScreenOn = 0;  // the caller still gets the file
+  Caller.CurRow = 4;
+  ShowFile("m.txt", 0, 2);
+  EXPECT_EQ(TakeSent(), "\x1b[1;1f\x1b[1;37;40m" + R + "\x1b[1;1f\x1b[1;37;40mline 1" + R + "\r\n" +
+                            "\x1b[2;1f\x1b[1;37;40mline 2" + R + "\r\n");
+  EXPECT_EQ(Caller.CurRow, 3);
+}
+
+}  // namespace
