@@ -83,6 +83,13 @@ void PutDword(std::string& Rec, size_t Offset, int64_t Value) {
   PutWord(Rec, Offset, Value & 0xFFFF);
   PutWord(Rec, Offset + 2, (Value >> 16) & 0xFFFF);
 }
+// A 32-bit message count the door holds in 16 bits: the count read goes back
+// whole while its low 16 bits are still the door's value (a count above
+// 32767 would otherwise come back cut down); a changed one goes back
+// sign-extended.
+void PutMessageCount(std::string& Rec, size_t Offset, int16_t Count) {
+  if (static_cast<int16_t>(Dword(Rec, Offset)) != Count) PutDword(Rec, Offset, Count);
+}
 // A flag as PCBoard writes it: the number as text, a leading space when not negative.
 std::string FlagText(int16_t Flag) { return Flag < 0 ? DecimalText(Flag) : " " + DecimalText(Flag); }
 
@@ -372,8 +379,8 @@ void WriteUsersSys() {
   PutDword(r, 228, Caller.TotalDownloadBytes);
   PutDword(r, 232, Caller.TotalUploadBytes);
   PutByte(r, 236, Caller.UserDeleteFlag);
-  PutDword(r, 250, Caller.MessagesRead);
-  PutDword(r, 254, Caller.MessagesLeft);
+  PutMessageCount(r, 250, Caller.MessagesRead);
+  PutMessageCount(r, 254, Caller.MessagesLeft);
   if (Caller.UsersSysVersion >= kUsersSysAliasVersion) PutText(r, 259, 26, Caller.AliasName);
   ReplaceHead(Caller.DropFilePath, r, DropFileLocation::WriteUsersSys);
 }

@@ -27,6 +27,7 @@
 #include "dropfile/dropfile.h"
 #include "dropfile/families.h"
 #include "platform/fake_platform.h"
+#include "platform/files.h"
 #include "platform/local_screen.h"
 
 namespace dropfile_test {
