@@ -1,16 +1,63 @@
-// reva: the chat door's entry (first cut: start-up only, until the program flow lands).
+// reva, the chat door: the program's entry and the door's outermost trap.
+// Every way out of the door ends here: a ProgramEnd carries the exit status,
+// a run-time fault is reported (and logged) before the door ends.
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
 
+#include "chat/program_flow.h"
 #include "core/exit.h"
 #include "core/startup.h"
+#include "display/error_report.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+const char* const kUsage =
+    "Usage: reva CONFIG [/FD] [/IRQ | *IRQ]\n"
+    "       reva CONFIG LOCAL\n"
+    "\n"
+    "reva is a chat door: a BBS starts it for one caller, who picks one of six\n"
+    "personas from a menu and talks with it.\n"
+    "\n"
+    "  CONFIG   the door's configuration file: line 1 the drop file's path,\n"
+    "           line 2 the BBS name, lines 3 and 4 the sysop's first and last name\n"
+    "  /FD      the caller's connection is this program's standard input and output\n"
+    "           (how Linux BBSes run native doors)\n"
+    "  /N, *N   without /FD: the serial port's IRQ (ignored on Linux)\n"
+    "  LOCAL    a test run at the console, without a configuration or drop file\n"
+    "\n"
+    "See reva(1) for the configuration file, the drop files and the environment.\n";
+
+// The door's run inside its trap; returns the exit status.
+int RunTrapped() {
   try {
-    SetCommandLine(argc, argv);
-    StartSession();
-    std::puts("reva: the program flow is not built yet.");
-    EndProgram(0);
+    try {
+      RunDoor();
+    } catch (const RuntimeFault& fault) {
+      ReportRuntimeError(fault.ErrorNumber, fault.Line);
+    } catch (const std::bad_alloc&) {
+      ReportRuntimeError(7, 0);
+    } catch (const std::exception&) {
+      ReportRuntimeError(5, 0);
+    }
   } catch (const ProgramEnd& end) {
     return end.ExitCode;
   }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("reva 1.00");
+    return 0;
+  }
+  SetCommandLine(argc, argv);
+  return RunTrapped();
 }

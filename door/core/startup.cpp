@@ -1,33 +1,269 @@
-// First cut of start-up (to be replaced by the full version): a local session.
+// Start-up: the DOS version test, the command line, the door's configuration
+// file with its environment placeholders, the drop file (read by the drop-file
+// module), the first status line and the caller's line. A local run replaces
+// the configuration and the drop file by built-in values. Messages shown
+// before the line is open go to the local screen only.
 #include "core/startup.h"
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/exit.h"
+#include "core/serial_line.h"
+#include "core/timekeeping.h"
+#include "display/boxit.h"
+#include "display/display.h"
+#include "display/error_report.h"
+#include "display/status_line.h"
 #include "dropfile/caller_record.h"
+#include "dropfile/dropfile.h"
+#include "platform/files.h"
+#include "platform/local_screen.h"
 #include "platform/platform.h"
 
 std::string CommandLine;
 
-void SetCommandLine(int argc, char** argv) {
-  CommandLine.clear();
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) CommandLine += ' ';
-    CommandLine += argv[i];
-  }
-  for (char& c : CommandLine) if (c >= 'a' && c <= 'z') c -= 32;
+namespace {
+
+// The command line before upper-casing: the configuration path as the BBS wrote it.
+std::string CommandLineAsGiven;
+
+// Text without blanks (spaces, tabs) at either end.
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return "";
+  size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
 }
 
-void StartSession() {
+std::string Upper(std::string s) {
+  for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+// The leading number of a text (blanks skipped, optional sign and fraction, halves to even); 0 when none.
+int16_t NumberValue(const std::string& text) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos) return 0;
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+  double whole = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') whole = whole * 10 + (text[i++] - '0');
+  double fraction = 0, scale = 1;
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) fraction += (text[i] - '0') * (scale /= 10);
+  }
+  double rounded = whole;
+  if (fraction > 0.5 || (fraction == 0.5 && static_cast<int64_t>(whole) % 2 == 1)) rounded += 1;
+  if (rounded > 32767) rounded = 32767;
+  return static_cast<int16_t>(negative ? -rounded : rounded);
+}
+
+// The first word (up to its first blank) and the rest of a command line.
+void SplitFirstWord(const std::string& line, std::string& first, std::string& rest) {
+  size_t blank = line.find(' ');
+  first = blank == std::string::npos ? line : line.substr(0, blank + 1);
+  rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+}
+
+// Writes a message on the local screen only (before the line is open).
+void LocalMessage(int row, int col, const std::string& text) {
+  auto& screen = platform::Screen();
+  if (row > 0) screen.SetCursor(row, col);
+  screen.Write(text);
+  platform::LocalScreenRefresh();
+}
+
+// The local screen cleared in the normal colour.
+void ClearLocalScreen() {
+  auto& screen = platform::Screen();
+  screen.SetAttribute(7);
+  screen.ClearWindow();
+}
+
+// The built-in caller of a sysop's local run.
+void LocalSetUp() {
   Caller.UserName = "SysOp";
   Caller.FirstName = "SysOp";
   Caller.TimeAllowed = 999;
-  Caller.BaudText = "LOCAL";
+  Caller.TimesOn = 1;
+  Caller.BbsName = "Local";
+  Caller.ComPort = 1;
   Caller.LocalOnly = 1;
+  Caller.NodeNumber = 1;
   Caller.LocalScreenOn = -1;
+  std::string now = platform::TimeText();
+  Caller.LogonTime = now.substr(0, 5);
+  Caller.LogonMinute = static_cast<int16_t>(std::stoi(now.substr(0, 2)) * 60 + std::stoi(now.substr(3, 2)));
+  std::string date = platform::DateText();  // mm-dd-yyyy
+  Caller.LastDateOn = date.substr(0, 2) + date.substr(3, 2) + date.substr(8, 2);
+  Caller.BaudText = "LOCAL";
+  Caller.PortSpeed = "LOCAL";
   Caller.AnsiOn = -1;
   Caller.ColourOn = -1;
-  Caller.CurRow = 1;
-  Caller.CurCol = 1;
 }
 
+// The configuration file's lines (CR LF, LF or CR end a line; Ctrl-Z ends the file).
+std::vector<std::string> ConfigLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t end = bytes.find('\x1a');
+  if (end == std::string::npos) end = bytes.size();
+  for (size_t i = 0; i < end;) {
+    size_t stop = i;
+    while (stop < end && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
+    lines.push_back(bytes.substr(i, stop - i));
+    if (stop < end && bytes[stop] == '\r' && stop + 1 < end && bytes[stop + 1] == '\n') ++stop;
+    i = stop + 1;
+  }
+  return lines;
+}
+
+// Reads the configuration file into the caller record; its faults are run-time errors.
+void ReadConfigurationFile(const std::string& asGiven) {
+  // The BBS's own spelling is tried first; the door's upper-cased one is found without regard to case.
+  std::string path = platform::FileExists(asGiven) ? asGiven : Caller.ConfigPath;
+  if (!platform::FileExists(path)) RaiseRuntimeError(53, kLocConfigFile);
+  std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+  if (!in) RaiseRuntimeError(75, kLocConfigFile);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) RaiseRuntimeError(57, kLocConfigFile);
+  std::vector<std::string> lines = ConfigLines(bytes);
+  if (lines.size() < 4) RaiseRuntimeError(62, kLocConfigFile);
+
+  Caller.DropFilePath = Upper(Trim(lines[0]));
+  for (const char* name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"}) {
+    std::string placeholder = std::string("%") + name + "%";
+    size_t at = Caller.DropFilePath.find(placeholder);
+    if (at != std::string::npos) Caller.DropFilePath.replace(at, placeholder.size(), platform::GetEnv(name));
+  }
+  Caller.BbsName = Trim(lines[1]);
+  Caller.SysopFirstName = Trim(lines[2]);
+  Caller.SysopLastName = Trim(lines[3]);
+  Caller.SysopName = Caller.SysopFirstName + " " + Caller.SysopLastName;
+  ConfigLinesAfterFour.clear();
+  for (size_t i = 4; i < lines.size(); ++i) ConfigLinesAfterFour.push_back(Trim(lines[i]));
+}
+
+// The big "ERROR!" screen for a command line without a configuration path; ends the program.
+[[noreturn]] void NoConfigurationPath() {
+  ClearLocalScreen();
+  LocalMessage(0, 0, "\a");
+  int16_t attribute = 0;
+  PackAttribute(31, 4, attribute);
+  BigText("ERROR!", "#", 8, 20, attribute);
+  LocalMessage(20, 20, "No Configuration file has been specified!");
+  WaitSeconds(3);
+  // A door that could not start says so in its exit status too.
+  EndProgram(1);
+}
+
+}  // namespace
+
+// Sets CommandLine from the program's arguments.
+void SetCommandLine(int argc, char** argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  SetCommandLineText(text);
+}
+
+// Sets CommandLine: leading blanks removed, cut at CR or NUL, upper case.
+void SetCommandLineText(const std::string& Text) {
+  std::string line = Text.substr(0, Text.find_first_of(std::string("\r\0", 2)));
+  size_t start = line.find_first_not_of(' ');
+  CommandLineAsGiven = start == std::string::npos ? "" : line.substr(start);
+  CommandLine = Upper(CommandLineAsGiven);
+}
+
+// The options of CommandLine; the first word is the configuration path.
+CommandLineOptions ParseCommandLine() {
+  CommandLineOptions o;
+  std::string first, options;
+  SplitFirstWord(CommandLine, first, options);
+  o.ConfigPath = Trim(first);
+  o.Local = options.find("LOCAL") != std::string::npos || o.ConfigPath == "LOCAL";
+  o.Fossil = options.find("/FD") != std::string::npos;
+  size_t slash = options.find('/'), star = options.find('*');
+  if (slash != std::string::npos || star != std::string::npos) {
+    if (options.find("%IRQ%") != std::string::npos) {
+      o.Irq = NumberValue(platform::GetEnv("IRQ"));
+    } else {
+      size_t at = slash != std::string::npos ? slash : star;
+      o.Irq = NumberValue(options.substr(at + 1, 2));
+    }
+  }
+  return o;
+}
+
+// True when the command line asks for a local run.
+bool LocalOptionGiven() { return ParseCommandLine().Local; }
+
+// The door's start-up, in its order; every failure ends the program inside it.
+void StartSession() {
+  int16_t major = 0, minor = 0;
+  DosVersion(major, minor);
+  if (major < 3) {
+    LocalMessage(0, 0, "\a");
+    ClearLocalScreen();
+    LocalMessage(0, 0, "\r\nThis program requires the use of DOS 3.x and above!!\r\n\a");
+    WaitSeconds(3);
+    EndSession("N");
+  }
+
+  Caller.TimeAdjust = 0;
+  Caller.CrLf = "\r\n";
+  Caller.EscChar = "\x1b";
+  Caller.SpaceChar = " ";
+  Caller.DoorStartMinute = MinuteOfDay();
+  Caller.LastKeyTime = SecondsOfDay();
+  Caller.ArrowMenuMode = 0;
+  Caller.CurRow = 1;
+  Caller.CurCol = 1;
+
+  CommandLineOptions options = ParseCommandLine();
+  Caller.IrqNumber = options.Irq;
+  Caller.FossilMode = options.Fossil ? 1 : 0;
+  Caller.ConfigPath = options.ConfigPath;
+
+  if (options.Local) {
+    LocalSetUp();
+  } else {
+    if (Caller.ConfigPath.empty()) NoConfigurationPath();
+    std::string givenFirst, rest;
+    SplitFirstWord(CommandLineAsGiven, givenFirst, rest);
+    ReadConfigurationFile(Trim(givenFirst));
+    ReadDropFile();
+  }
+
+  if (Caller.FirstName.empty()) {
+    size_t blank = Caller.UserName.find(' ');
+    if (blank != std::string::npos) Caller.FirstName = Caller.UserName.substr(0, blank);
+  }
+  Caller.LocalOnly = Caller.BaudText == "LOCAL" ? 1 : 0;
+
+  DrawStatusLine();
+  Caller.CurRow = static_cast<int16_t>(platform::Screen().CursorRow());
+  Caller.CurCol = static_cast<int16_t>(platform::Screen().CursorCol());
+  if (Caller.LocalOnly == 1) return;
+
+  if (Caller.FossilMode == 1) {
+    SerialOpen(Caller.ComPort, Caller.FossilSignature, 0, 0, 0, 3, 1);
+    if (Caller.FossilSignature != 0x1954) {
+      ClearScreen(0);
+      DISPLAY("Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+      WaitSeconds(5);
+      EndSession("Y");
+    }
+  } else {
+    SerialOpen(Caller.ComPort, Caller.IrqNumber, 0, 0, 0, 3, 0);
+  }
+  ArmCarrierEvent();
+}
+
+// The operating system's version; a major version 0 is reported as 1.
 void DosVersion(int16_t& Major, int16_t& Minor) {
   platform::DosVersion(Major, Minor);
   if (Major == 0) Major = 1;
