@@ -9,7 +9,7 @@
 #include "chat/program_flow.h"
 #include "core/exit.h"
 #include "core/startup.h"
-#include "display/error_report.h"
+#include "display/error_report.h"  // RuntimeFault
 
 namespace {
 
@@ -35,11 +35,11 @@ int RunTrapped() {
     try {
       RunDoor();
     } catch (const RuntimeFault& fault) {
-      ReportRuntimeError(fault.ErrorNumber, fault.Line);
+      CoreErrorTrap(fault.ErrorNumber, fault.Line);
     } catch (const std::bad_alloc&) {
-      ReportRuntimeError(7, 0);
+      CoreErrorTrap(7, 0);
     } catch (const std::exception&) {
-      ReportRuntimeError(5, 0);
+      CoreErrorTrap(5, 0);  // any other fault of the run time: "Illegal Function Call"
     }
   } catch (const ProgramEnd& end) {
     return end.ExitCode;

@@ -155,7 +155,11 @@ class RunConversationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake_ = &platform::InstallFake();
+    fake_->SetTime(12, 0, 5);
     Caller = CallerRecord{};
+    ResetCoreState();
+    Caller.DoorStartMinute = 720;
+    Caller.LogonMinute = 720;
     Caller.UserName = "Joe Caller";
     Caller.FirstName = "Joe";
     Caller.BaudText = "2400";

@@ -60,7 +60,11 @@ class MainLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake_ = &platform::InstallFake();
+    fake_->SetTime(12, 0, 5);
     Caller = CallerRecord{};
+    ResetCoreState();
+    Caller.DoorStartMinute = 720;
+    Caller.LogonMinute = 720;
     Caller.UserName = "Joe Caller";
     Caller.FirstName = "Joe";
     Caller.BaudText = "2400";
@@ -130,14 +134,29 @@ TEST_F(MainLineTest, EnterOnAFreshMenuOpensTheAboutPageAndTheMenuComesBack) {
   EXPECT_EQ(Run("\r\r\rQ"), 0);
   EXPECT_EQ(Count(" Press ("), 2u);      // the title's pause and the About page's
   EXPECT_EQ(Count("Your Choice? "), 2u);  // the menu drawn twice
+  EXPECT_TRUE(Sent("About the six of us"));
   EXPECT_TRUE(Sent("THANK YOU FOR USING "));
   EXPECT_FALSE(Sent("WHADA YA WANT"));
 }
 
+TEST_F(MainLineTest, UpFromTheFirstItemHighlightsQuitAndEnterLeaves) {
+  EXPECT_EQ(Run("\r\x1b[A\r"), 0);
+  EXPECT_EQ(Count(" Press ("), 1u);  // the title's pause only: no About page
+  EXPECT_TRUE(Sent("THANK YOU FOR USING "));
+}
+
+TEST_F(MainLineTest, TheAboutPageSendsTheHighlightBackToItsFirstItem) {
+  // DOWN twice (CARLA), the About page by its hot key, then ENTER on the menu drawn anew.
+  EXPECT_EQ(Run("\r\x1b[B\x1b[Ba\r\r\rq"), 0);
+  EXPECT_EQ(Count(" Press ("), 3u);
+  EXPECT_FALSE(Sent("LET'S PARTY"));
+  EXPECT_TRUE(Sent("THANK YOU FOR USING "));
+}
+
 TEST_F(MainLineTest, AnInvalidChoiceIsShownAndTheLoopGoesOn) {
-  EXPECT_EQ(Run("\rxq"), 0);
-  EXPECT_EQ(Count("Invalid selection!"), 1u);
-  EXPECT_EQ(Count("Your Choice? "), 2u);
+  EXPECT_EQ(Run("\rx\x1b[D\x1b[Cq"), 0);  // a letter that is no hot key, LEFT and RIGHT
+  EXPECT_EQ(Count("Invalid selection!"), 3u);
+  EXPECT_EQ(Count("Your Choice? "), 4u);
   EXPECT_TRUE(Sent("THANK YOU FOR USING "));
 }
 

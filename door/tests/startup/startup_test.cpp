@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "core/exit.h"
+#include "core/serial_line.h"
 #include "display/error_report.h"
 #include "dropfile/caller_record.h"
 #include "dropfile/dropfile.h"
@@ -61,20 +63,38 @@ TEST(ParseCommandLine, OptionsAfterTheConfigurationPath) {
   }
 }
 
-// StartSession over the fake machine, with files in a folder of the test's own.
+// A DOOR.SYS as a BBS writes it for a caller on COM1 (52 lines).
+std::string DoorSys(const std::string& userName, const std::string& baud) {
+  std::vector<std::string> lines = {"COM1:", baud, "8", "1", "38400", "Y", "N", "Y", "N", userName, "Springfield",
+                                    "555-0100", "555-0199", "SECRET", "110", "42", "12/05/92", "3600", "60", "GR",
+                                    "24", "N", "1", "1", "12/31/99", "17", "Z", "5", "9", "120", "2048",
+                                    "01/02/70", "C:\\BBS", "C:\\BBS", "Jane Doe", "Joe", "02:00", "Y", "Y", "N",
+                                    "7", "0", "12/01/92", "09:47", "13:05", "99", "1", "300", "900", "Comment", "4",
+                                    "6"};
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// StartSession over the fake machine, in a folder of the test's own that is also the current folder.
 class StartSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fake_ = &platform::InstallFake();
     fake_->SetTime(10, 11, 12);
     Caller = CallerRecord{};
-    Caller.LocalScreenOn = -1;  // what a drop-file reader sets for a session shown locally
+    ResetCoreState();
     ConfigLinesAfterFour.clear();
     platform::Screen().Reset();
     std::string templ = (fs::temp_directory_path() / "reva-start-XXXXXX").string();
     dir_ = mkdtemp(templ.data());
+    before_ = fs::current_path();
+    fs::current_path(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::current_path(before_);
+    fs::remove_all(dir_);
+  }
   // A fresh start inside one test.
   void Fresh() {
     TearDown();
@@ -84,8 +104,13 @@ class StartSessionTest : public ::testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
     return (dir_ / name).string();
   }
+  // The error log's text ("" when none was written).
+  std::string ErrorLog() {
+    std::ifstream in(dir_ / "LINTEL.ERR", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   // Runs StartSession; the exit status when it ended the program, -1 when it returned,
-  // the error number (negated, below -1) when it raised a run-time error.
+  // -1000 - the error number when it raised a run-time error.
   int Start(const std::string& line) {
     SetCommandLineText(line);
     try {
@@ -101,56 +126,73 @@ class StartSessionTest : public ::testing::Test {
   std::string Screen() { return platform::Screen().Text(); }
 
   platform::FakePlatform* fake_ = nullptr;
-  fs::path dir_;
+  fs::path dir_, before_;
   int location_ = 0;
 };
 
-TEST_F(StartSessionTest, ReadsTheFourConfigurationLinesAndExpandsThePlaceholders) {
+// The configuration lines and the family they choose; the drop files are not there, so each
+// reader stops at its own location number (which the error log shows).
+TEST_F(StartSessionTest, ReadsTheFourConfigurationLinesAndChoosesTheFamily) {
   struct Case {
     const char* name;
     std::string bytes;
     std::map<std::string, std::string> env;
     const char* dropFile;
+    int type;
+    const char* location;
     std::vector<std::string> after;
   } cases[] = {
       {"PCBoard placeholders", "%PCBDRIVE%%PCBDIR%PCBOARD.SYS\r\nMy BBS\r\nJane\r\nDoe\r\n",
-       {{"PCBDRIVE", "C:"}, {"PCBDIR", "\\PCB\\"}}, "C:\\PCB\\PCBOARD.SYS", {}},
+       {{"PCBDRIVE", "C:"}, {"PCBDIR", "\\PCB\\"}}, "C:\\PCB\\PCBOARD.SYS", 1, "in Line 50 ", {}},
       {"trimmed and upper-cased", "  c:\\bbs\\door.sys  \r\n  My BBS  \r\n Jane \r\n Doe \r\n", {},
-       "C:\\BBS\\DOOR.SYS", {}},
+       "C:\\BBS\\DOOR.SYS", 3, "in Line 30 ", {}},
       {"unset variable", "%PCBDRIVE%\\NODE%PCBNODE%\\DOOR.SYS\r\nMy BBS\r\nJane\r\nDoe\r\n", {{"PCBNODE", "3"}},
-       "\\NODE3\\DOOR.SYS", {}},
+       "\\NODE3\\DOOR.SYS", 3, "in Line 30 ", {}},
       {"values keep their case", "/bbs/%WCNODEID%/door.sys\r\nMy BBS\r\nJane\r\nDoe", {{"WCNODEID", "node1"}},
-       "/BBS/node1/DOOR.SYS", {}},
+       "/BBS/node1/DOOR.SYS", 3, "in Line 30 ", {}},
       {"first occurrence only", "%PCBNODE%%PCBNODE%DOOR.SYS\nMy BBS\nJane\nDoe\n", {{"PCBNODE", "3"}},
-       "3%PCBNODE%DOOR.SYS", {}},
-      {"lines 5 and 6 for GTUSER.BBS", "C:\\GT\\GTUSER.BBS\r\nMy BBS\r\nJane\r\nDoe\r\n 2 \r\n5\r\n", {},
-       "C:\\GT\\GTUSER.BBS", {"2", "5"}},
+       "3%PCBNODE%DOOR.SYS", 3, "in Line 30 ", {}},
+      {"DORINFO1.DEF", "C:\\RA\\DORINFO1.DEF\r\nMy BBS\r\nJane\r\nDoe\r\n", {}, "C:\\RA\\DORINFO1.DEF", 6,
+       "in Line 40 ", {}},
+      {"USERINFO.DAT reads DOOR.SYS first", "C:\\BBS\\USERINFO.DAT\r\nMy BBS\r\nJane\r\nDoe\r\n", {},
+       "C:\\BBS\\DOOR.SYS", 3, "in Line 30 ", {}},
+      {"GTUSER.BBS with lines 5 and 6", "C:\\GT\\GTUSER.BBS\r\nMy BBS\r\nJane\r\nDoe\r\n 2 \r\n5\r\n", {},
+       "C:\\GT\\GTUSER.BBS", 9, "in Line 45 ", {"2", "5"}},
   };
   for (const Case& c : cases) {
     Fresh();
     fake_->env = c.env;
     std::string cfg = Write("reva.cfg", c.bytes);
-    EXPECT_EQ(Start(cfg + " /FD"), -1) << c.name;
+    EXPECT_EQ(Start(cfg + " /FD"), 53) << c.name;  // "File not found", from the reader
     EXPECT_EQ(Caller.DropFilePath, c.dropFile) << c.name;
+    EXPECT_EQ(Caller.DropFileType, c.type) << c.name;
+    EXPECT_NE(ErrorLog().find(c.location), std::string::npos) << c.name << ": " << ErrorLog();
     EXPECT_EQ(Caller.BbsName, "My BBS") << c.name;
     EXPECT_EQ(Caller.SysopName, "Jane Doe") << c.name;
     EXPECT_EQ(ConfigLinesAfterFour, c.after) << c.name;
   }
+  // GTUSER.BBS with a configuration file of four lines: port and node 1.
+  Fresh();
+  EXPECT_EQ(Start(Write("reva.cfg", "GTUSER.BBS\r\nMy BBS\r\nJane\r\nDoe\r\n") + " /FD"), 53);
+  EXPECT_EQ(Caller.ComPort, 1);
+  EXPECT_EQ(Caller.NodeNumber, 1);
 }
 
-TEST_F(StartSessionTest, FindsTheConfigurationFileWithoutRegardToCase) {
-  Write("Reva.Cfg", "DOOR.SYS\r\nMixed\r\nJane\r\nDoe\r\n");
+TEST_F(StartSessionTest, FindsTheConfigurationAndDropFilesWithoutRegardToCase) {
+  Write("Door.Sys", DoorSys("Joe Q Caller", "2400"));
+  Write("Reva.Cfg", (dir_ / "door.sys").string() + "\r\nMixed\r\nJane\r\nDoe\r\n");
   EXPECT_EQ(Start((dir_ / "reva.cfg").string() + " /FD"), -1);
   EXPECT_EQ(Caller.BbsName, "Mixed");
-  EXPECT_EQ(Caller.ConfigPath, [&] {
-    std::string s = (dir_ / "reva.cfg").string();
-    for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return s;
-  }());
+  EXPECT_EQ(Caller.DropFileType, 3);
+  EXPECT_EQ(Caller.UserName, "Joe Q Caller");
+  std::string upper = (dir_ / "reva.cfg").string();
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(Caller.ConfigPath, upper);
   // Of two files that differ only in case, the one the BBS named is read.
   Fresh();
-  Write("reva.cfg", "DOOR.SYS\r\nLower\r\nJane\r\nDoe\r\n");
-  Write("REVA.CFG", "DOOR.SYS\r\nUpper\r\nJane\r\nDoe\r\n");
+  Write("door.sys", DoorSys("Joe Q Caller", "2400"));
+  Write("reva.cfg", (dir_ / "door.sys").string() + "\r\nLower\r\nJane\r\nDoe\r\n");
+  Write("REVA.CFG", (dir_ / "door.sys").string() + "\r\nUpper\r\nJane\r\nDoe\r\n");
   EXPECT_EQ(Start((dir_ / "reva.cfg").string() + " /FD"), -1);
   EXPECT_EQ(Caller.BbsName, "Lower");
 }
@@ -194,9 +236,8 @@ TEST_F(StartSessionTest, ALocalRunReadsNothingAndOpensNoLine) {
 }
 
 TEST_F(StartSessionTest, FirstNameLocalOnlyAndTheLine) {
-  std::string cfg = Write("reva.cfg", "DOOR.SYS\r\nMy BBS\r\nJane\r\nDoe\r\n");
-  Caller.UserName = "Joe Q Caller";  // as a drop-file reader leaves it
-  Caller.BaudText = "2400";
+  Write("DOOR.SYS", DoorSys("Joe Q Caller", "2400"));
+  std::string cfg = Write("reva.cfg", (dir_ / "DOOR.SYS").string() + "\r\nMy BBS\r\nJane\r\nDoe\r\n");
   EXPECT_EQ(Start(cfg + " /FD"), -1);
   EXPECT_EQ(Caller.FirstName, "Joe");
   EXPECT_EQ(Caller.LocalOnly, 0);
@@ -206,9 +247,8 @@ TEST_F(StartSessionTest, FirstNameLocalOnlyAndTheLine) {
 
   // A drop file written for a caller at the BBS console says LOCAL: no line.
   Fresh();
-  cfg = Write("reva.cfg", "DOOR.SYS\r\nMy BBS\r\nJane\r\nDoe\r\n");
-  Caller.UserName = "Sysop";
-  Caller.BaudText = "LOCAL";
+  Write("DOOR.SYS", DoorSys("Sysop", "LOCAL"));
+  cfg = Write("reva.cfg", (dir_ / "DOOR.SYS").string() + "\r\nMy BBS\r\nJane\r\nDoe\r\n");
   EXPECT_EQ(Start(cfg + " /FD"), -1);
   EXPECT_EQ(Caller.FirstName, "");
   EXPECT_EQ(Caller.LocalOnly, 1);
@@ -217,9 +257,9 @@ TEST_F(StartSessionTest, FirstNameLocalOnlyAndTheLine) {
 
 TEST_F(StartSessionTest, RefusalsEndTheProgram) {
   // No FOSSIL answer: message, pause, session end (which writes the drop file back).
-  std::string cfg = Write("reva.cfg", "DOOR.SYS\r\nMy BBS\r\nJane\r\nDoe\r\n");
+  Write("DOOR.SYS", DoorSys("Joe Q Caller", "2400"));
+  std::string cfg = Write("reva.cfg", (dir_ / "DOOR.SYS").string() + "\r\nMy BBS\r\nJane\r\nDoe\r\n");
   fake_->fossilAnswer = 0;
-  Caller.BaudText = "2400";
   int64_t before = fake_->nowMs;
   EXPECT_EQ(Start(cfg + " /FD"), 0);
   EXPECT_NE(Screen().find("Fossil driver not initialized!"), std::string::npos) << Screen();
