@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <set>
@@ -117,21 +118,39 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
     return false;
 }
 
-void Builder::add(const std::string& word, const std::string& clue, int source) {
+bool Builder::offensive(const std::string& clue) {
+    static const std::set<std::string> words = {
+        "fuck", "fucking", "fucker", "shit", "shitty", "cunt", "twat", "twats", "nigger", "nigga",
+        "kike", "spic", "chink", "wop", "dago", "gook", "faggot", "fag", "fags", "dyke", "slut",
+        "whore", "retard", "wank", "wanker", "cocksucker", "motherfucker", "prick", "pricks", "asshole"};
+    std::string w;
+    for (size_t i = 0; i <= clue.size(); ++i) {
+        const unsigned char ch = i < clue.size() ? static_cast<unsigned char>(clue[i]) : ' ';
+        if (std::isalpha(ch)) {
+            w.push_back(static_cast<char>(std::tolower(ch)));
+        } else {
+            if (words.count(w)) return true;
+            w.clear();
+        }
+    }
+    return false;
+}
+
+void Builder::add(const std::string& word, const std::string& clue, int source, int rank, int sense) {
     const std::string answer = answer_of(word);
     if (answer.empty()) return;
     const std::string text = clean_clue(clue);
-    if (text.size() < 2 || holds_answer(text, answer)) return;
-    candidates_[answer].push_back({text, source});
+    if (text.size() < 2 || holds_answer(text, answer) || offensive(text)) return;
+    if (text.size() < 4 && text.find_first_of("0123456789") == std::string::npos &&
+        text.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
+        return;  // a bare abbreviation such as "CT" tells a solver nothing
+    candidates_[answer].push_back({text, source, rank, sense});
 }
 
 void Builder::add_base(const std::string& word, char pos, const BaseClues& clues) {
     std::string key;
     for (char ch : word) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch == '_' ? ' ' : ch))));
-    BaseClues& into = bases_[key][pos];
-    into.synonyms.insert(into.synonyms.end(), clues.synonyms.begin(), clues.synonyms.end());
-    into.definitions.insert(into.definitions.end(), clues.definitions.begin(), clues.definitions.end());
-    into.kinds.insert(into.kinds.end(), clues.kinds.begin(), clues.kinds.end());
+    bases_[key][pos].push_back(clues);
 }
 
 void Builder::add_inflection(const std::string& form, const Inflection& how) {
@@ -185,6 +204,9 @@ static std::string plural_definition(const std::string& def) {
         noun.pop_back();
     }
     if (noun.empty()) return "";
+    for (const char* t : {"ed", "en", "ing", "ly", "ous", "al", "ic", "ive", "ful", "ness", "ity", "ism"})
+        if (noun.size() > 4 && noun.compare(noun.size() - std::strlen(t), std::string::npos, t) == 0)
+            return "";  // not a countable head noun
     noun = inflect_noun_plural(noun) + tail;
     std::string out;
     for (size_t i = first; i < words.size(); ++i) out += (out.empty() ? "" : " ") + words[i];
@@ -210,18 +232,21 @@ void Builder::derive_inflections() {
         if (base == bases_.end()) continue;
         const auto pos = base->second.find(how.pos);
         if (pos == base->second.end()) continue;
-        const BaseClues& clues = pos->second;
-        for (const std::string& syn : clues.synonyms) {
-            if (how.pos == 'n' && std::isupper(static_cast<unsigned char>(syn[0]))) continue;
-            add(form, inflect_phrase(syn, how.pos, how.form), Derived);
+        for (const BaseClues& clues : pos->second) {
+            const int sense = new_sense();
+            for (const std::string& syn : clues.synonyms) {
+                if (how.pos == 'n' && std::isupper(static_cast<unsigned char>(syn[0]))) continue;
+                add(form, inflect_phrase(syn, how.pos, how.form), Derived, clues.rank, sense);
+            }
+            for (const std::string& def : clues.definitions) {
+                if (how.pos == 'v') add(form, verb_definition(def, how.form), Derived, clues.rank, sense);
+                if (how.pos == 'n' && how.form == Form::Plural)
+                    add(form, plural_definition(def), Derived, clues.rank, sense);
+            }
+            if (how.pos == 'n' && how.form == Form::Plural)
+                for (const std::string& kind : clues.kinds)
+                    add(form, "Some " + inflect_phrase(kind, 'n', Form::Plural), Derived, clues.rank, sense);
         }
-        for (const std::string& def : clues.definitions) {
-            if (how.pos == 'v') add(form, verb_definition(def, how.form), Derived);
-            if (how.pos == 'n' && how.form == Form::Plural) add(form, plural_definition(def), Derived);
-        }
-        if (how.pos == 'n' && how.form == Form::Plural)
-            for (const std::string& kind : clues.kinds)
-                add(form, "Some " + inflect_phrase(kind, 'n', Form::Plural), Derived);
     }
 }
 
@@ -234,26 +259,33 @@ std::string plain_line(const std::string& word, const std::vector<std::string>& 
 std::map<std::string, std::vector<std::string>> Builder::chosen() const {
     std::map<std::string, std::vector<std::string>> out;
     for (const auto& [word, all] : candidates_) {
-        std::vector<Candidate> sorted = all;
-        // Hand-written clues first, then short before long, WordNet before GCIDE.
+        // Derived clues of an inflected form only when the word has few of its own.
+        std::vector<Candidate> sorted;
+        const auto own = std::count_if(all.begin(), all.end(), [](const Candidate& c) { return c.source != Derived; });
+        for (const Candidate& c : all)
+            if (c.source != Derived || own < 2) sorted.push_back(c);
+        // Hand-written clues first, then the common senses, short before long.
         std::stable_sort(sorted.begin(), sorted.end(), [](const Candidate& a, const Candidate& b) {
             auto key = [](const Candidate& c) {
                 const int made = c.source == Handmade ? 0 : 1;
-                const int band = c.text.size() <= 20 ? 0 : c.text.size() <= 40 ? 1 : 2;
-                return std::make_tuple(made, band, c.source, c.text.size());
+                const int band = c.text.size() <= 40 ? 0 : 1;
+                return std::make_tuple(made, band, std::min(c.rank, 6), c.source, c.text.size());
             };
             return key(a) < key(b);
         });
         std::vector<std::string> keep;
         std::set<std::string> seen;
+        std::map<int, int> per_sense;  // at most two clues from one sense
         size_t length = word.size();
-        const bool any_short = !sorted.empty() && sorted.front().text.size() <= 40;
+        const bool any_short = std::any_of(sorted.begin(), sorted.end(), [](const Candidate& c) { return c.text.size() <= 40; });
         for (const Candidate& c : sorted) {
             if (keep.size() >= kMaxClues) break;
             if (c.source != Handmade && any_short && c.text.size() > 40) continue;
             std::string low;
             for (char ch : c.text) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+            if (c.sense && per_sense[c.sense] >= 2) continue;
             if (!seen.insert(low).second) continue;
+            ++per_sense[c.sense];
             if (length + 1 + c.text.size() > kMaxLine - 2) break;
             length += 1 + c.text.size();
             keep.push_back(c.text);
@@ -310,7 +342,7 @@ bool Builder::read_plain(const std::string& path, std::string& error) {
                 if (holds_answer(clue, answer))
                     std::fprintf(stderr, "%sskipped the clue \"%s\": it holds the answer\n", where.c_str(), clue.c_str());
                 else
-                    candidates_[answer].push_back({clue, Handmade});
+                    candidates_[answer].push_back({clue, Handmade, 0, 0});
             }
             start = end + 1;
         }

@@ -20,6 +20,8 @@ enum Source : int { Handmade = 0, WordNet = 1, Gcide = 2, Derived = 3 };
 struct Candidate {
     std::string text;
     int source;
+    int rank;   // the sense's place among the word's senses, commonest first
+    int sense;  // which sense of which source it came from (0: none)
 };
 
 // How an inflected form relates to its base word.
@@ -37,6 +39,7 @@ struct BaseClues {
     std::vector<std::string> synonyms;     // display form, as written
     std::vector<std::string> definitions;  // lower-case start, unpunctuated end
     std::vector<std::string> kinds;        // nouns: the words it is a kind of
+    int rank = 0;                          // the sense's place, commonest first
 };
 
 class Builder {
@@ -53,7 +56,12 @@ public:
     static bool holds_answer(const std::string& clue, const std::string& answer);
 
     // Offers a clue for a word (the word as it stands in a source).
-    void add(const std::string& word, const std::string& clue, int source);
+    void add(const std::string& word, const std::string& clue, int source, int rank = 0, int sense = 0);
+    // A new sense number for add().
+    int new_sense() { return ++senses_; }
+
+    // True when a clue holds a word no puzzle page should print.
+    static bool offensive(const std::string& clue);
 
     // Records what a base word offers its inflected forms.
     void add_base(const std::string& word, char pos, const BaseClues& clues);
@@ -81,7 +89,8 @@ public:
 
 private:
     std::map<std::string, std::vector<Candidate>> candidates_;
-    std::map<std::string, std::map<char, BaseClues>> bases_;
+    std::map<std::string, std::map<char, std::vector<BaseClues>>> bases_;
+    int senses_ = 0;
     std::multimap<std::string, Inflection> inflections_;
 };
 

@@ -272,25 +272,29 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
             else if (!unnumbered_definition)
                 continue;
             if (kept.find("[Obs.]") != std::string::npos && !senses.empty()) continue;
-            const std::string clause = first_clause(drop_labels(plain_text(kept)));
-            if (clause.empty()) continue;
+            std::string text = drop_labels(plain_text(kept));
+            for (const char* label : {"pl. ", "sing. ", "Also ", "fig. ", "Hence, "})
+                if (text.rfind(label, 0) == 0) text = drop_labels(text.substr(std::strlen(label)));
+            const std::string clause = first_clause(text);
+            if (clause.size() < 3) continue;
             // A sense that only names the base of an inflected form is no clue.
             bool pointer = false;
-            for (const FormLabel& l : kLabels) {
-                std::string lower;
-                for (char ch : clause.substr(0, 12)) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+            std::string lower;
+            for (char ch : text.substr(0, 12)) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+            for (const FormLabel& l : kLabels)
                 if (lower.rfind(l.label, 0) == 0) pointer = true;
-            }
             if (pointer) continue;
             senses.push_back(clause);
         }
         if (!usable) continue;
-        for (const std::string& sense : senses) {
-            add(headword, sense, Gcide);
+        for (size_t k = 0; k < senses.size(); ++k) {
+            const std::string& sense = senses[k];
+            add(headword, sense, Gcide, static_cast<int>(k), new_sense());
             base.definitions.push_back(sense);
         }
+        const int syn_sense = new_sense();
         for (const std::string& syn : synonyms) {
-            add(headword, syn, Gcide);
+            add(headword, syn, Gcide, 1, syn_sense);
             base.synonyms.push_back(syn);
         }
         if (pos == 'n' || pos == 'v' || pos == 'a') add_base(headword, pos, base);

@@ -85,6 +85,42 @@ bool read_data(const std::string& path, std::unordered_map<std::string, Synset>&
     return true;
 }
 
+// Reads an index file: for every lemma its synsets, commonest sense first.
+std::unordered_map<std::string, std::vector<std::string>> read_index(const std::string& path) {
+    std::unordered_map<std::string, std::vector<std::string>> senses;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == ' ') continue;
+        std::istringstream fields(line);
+        std::string lemma, pos;
+        int synsets = 0, pointers = 0;
+        fields >> lemma >> pos >> synsets >> pointers;
+        std::string skip;
+        for (int i = 0; i < pointers; ++i) fields >> skip;
+        fields >> skip >> skip;  // sense count, tagged sense count
+        std::vector<std::string>& offsets = senses[lemma];
+        for (int i = 0; i < synsets; ++i) {
+            std::string offset;
+            fields >> offset;
+            offsets.push_back(offset);
+        }
+    }
+    return senses;
+}
+
+// The place of synset `offset` among the senses of `word` (0 = commonest).
+int sense_rank(const std::unordered_map<std::string, std::vector<std::string>>& index, const std::string& word,
+               const std::string& offset) {
+    std::string lemma;
+    for (char ch : word) lemma.push_back(ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    const auto it = index.find(lemma);
+    if (it == index.end()) return 9;
+    for (size_t i = 0; i < it->second.size(); ++i)
+        if (it->second[i] == offset) return static_cast<int>(i);
+    return 9;
+}
+
 // Reads an exception list: "inflected base" lines.
 void read_exceptions(const std::string& path, char pos, Builder& builder) {
     std::ifstream in(path);
@@ -132,12 +168,13 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
     struct Part {
         const char* data;
         const char* exc;
+        const char* index;
         char pos;
     };
-    static constexpr Part parts[] = {{"data.noun", "noun.exc", 'n'},
-                                     {"data.verb", "verb.exc", 'v'},
-                                     {"data.adj", "adj.exc", 'a'},
-                                     {"data.adv", "adv.exc", 'r'}};
+    static constexpr Part parts[] = {{"data.noun", "noun.exc", "index.noun", 'n'},
+                                     {"data.verb", "verb.exc", "index.verb", 'v'},
+                                     {"data.adj", "adj.exc", "index.adj", 'a'},
+                                     {"data.adv", "adv.exc", "index.adv", 'r'}};
     for (const Part& part : parts) {
         // Exceptions first: the regular forms below must see them.
         read_exceptions(folder + "/" + part.exc, part.pos, *this);
@@ -145,6 +182,7 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
     for (const Part& part : parts) {
         std::unordered_map<std::string, Synset> synsets;
         if (!read_data(folder + "/" + part.data, synsets, error)) return false;
+        const auto index = read_index(folder + "/" + part.index);
         for (const auto& [offset, s] : synsets) {
             std::string kind;
             if (part.pos == 'n' && !s.hypernym.empty()) {
@@ -156,17 +194,20 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
                     answer_of(word + "ed").empty())
                     continue;
                 BaseClues base;
+                const int rank = sense_rank(index, word, offset);
+                const int sense = new_sense();
+                base.rank = rank;
                 for (const std::string& other : s.words)
                     if (other != word) {
-                        add(word, other, WordNet);
+                        add(word, other, WordNet, rank, sense);
                         base.synonyms.push_back(other);
                     }
                 if (!s.gloss.empty()) {
-                    add(word, s.gloss, WordNet);
+                    add(word, s.gloss, WordNet, rank, sense);
                     base.definitions.push_back(s.gloss);
                 }
                 if (!kind.empty()) {
-                    add(word, "Kind of " + kind, WordNet);
+                    add(word, "Kind of " + kind, WordNet, rank, sense);
                     base.kinds.push_back(kind);
                 }
                 const char pos = part.pos == 's' ? 'a' : part.pos;

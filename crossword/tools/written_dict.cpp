@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clues.h"
 #include "tools/dict_builder.h"
 
 namespace {
@@ -24,11 +25,34 @@ const char kHelp[] =
     "  -o, --output DIR    where the seven files go (default: current folder)\n"
     "  --seed N            scramble the same way every time\n"
     "  --quiet             no progress messages\n"
+    "  --decode FILE       print the decoded lines of a dictionary file and stop\n"
     "  --help              this text\n"
     "\n"
     "Hand-written clues come first; among the others short clues are preferred, and\n"
     "no clue holds its own answer. Exit status: 0 done, 1 a source or the output\n"
     "failed, 2 a wrong command line. See written-dict(1).\n";
+
+// Prints the decoded lines of one dictionary file.
+int decode_file(const char* path) {
+    FILE* in = std::fopen(path, "rb");
+    if (!in) {
+        std::fprintf(stderr, "written-dict: %s does not open\n", path);
+        return 1;
+    }
+    char line[written::kLineBuffer + 1];
+    while (std::fgets(line, sizeof line, in)) {
+        size_t n = std::strlen(line);
+        while (n && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = 0;
+        if (n + 1 >= static_cast<size_t>(written::kLineBuffer) || !written::decode((line[n] = '\n', line[n + 1] = 0, line))) {
+            std::fprintf(stderr, "written-dict: %s: a line is too long\n", path);
+            std::fclose(in);
+            return 1;
+        }
+        std::fputs(line, stdout);
+    }
+    std::fclose(in);
+    return 0;
+}
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -54,6 +78,8 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kHelp, stdout);
             return 0;
+        } else if (arg == "--decode") {
+            return decode_file(value("a file").c_str());
         } else if (arg == "--plain") {
             plain.push_back(value("a file"));
         } else if (arg == "--wordnet") {
