@@ -28,6 +28,7 @@ static bool dirty = false;
 static SCREEN* term_screen = nullptr;
 static bool many_colours = false;
 static std::chrono::steady_clock::time_point last_poll;
+static void (*dry_hook)() = nullptr;
 
 // Clears the cell model to grey on black with the cursor at 1,1.
 static void blank_model() {
@@ -207,6 +208,7 @@ int getch() {
         }
         nodelay(stdscr, TRUE);
     }
+    if (keys.empty() && dry_hook) dry_hook();
     if (keys.empty()) return 27;
     const int k = keys.front();
     keys.pop_front();
@@ -229,7 +231,10 @@ void queue_keys(const std::string& more) {
 void reset_for_tests() {
     blank_model();
     keys.clear();
+    dry_hook = nullptr;
 }
+
+void set_dry_hook(void (*hook)()) { dry_hook = hook; }
 
 std::string dump() {
     std::string out;

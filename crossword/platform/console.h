@@ -57,6 +57,8 @@ const Screen& screen();
 // Tests: queue key bytes as if typed; clear the model and the queue.
 void queue_keys(const std::string& keys);
 void reset_for_tests();
+// Tests: called when getch finds no key queued (it may queue more).
+void set_dry_hook(void (*hook)());
 // 25 lines of characters (UTF-8), 25 lines of attributes (two hex digits
 // per cell), then "cursor COL ROW".
 std::string dump();

@@ -156,7 +156,9 @@ void Builder::add_base(const std::string& word, char pos, const BaseClues& clues
 void Builder::add_inflection(const std::string& form, const Inflection& how) {
     std::string key;
     for (char ch : form) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch == '_' ? ' ' : ch))));
-    inflections_.emplace(key, how);
+    Inflection lowered = how;
+    for (char& ch : lowered.base) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch == '_' ? ' ' : ch)));
+    inflections_.emplace(key, lowered);
 }
 
 // Words that end the head of a noun definition ("mammal" in "feline mammal
@@ -167,7 +169,8 @@ static bool ends_head(const std::string& w) {
         "having", "used", "from", "by", "on", "to", "or", "and", "as", "at", "especially", "esp",
         "typically", "often", "made", "found", "native", "resembling", "consisting", "containing",
         "characterized", "belonging", "bearing", "producing", "living", "being", "between", "into",
-        "under", "over", "like", "than", "where", "when", "is", "are", "was"};
+        "under", "over", "like", "than", "where", "when", "is", "are", "was", "left", "made", "done",
+        "known", "seen", "given", "taken", "held", "kept", "worn", "born", "built", "sold", "told"};
     return stops.count(w) > 0;
 }
 
@@ -193,7 +196,8 @@ static std::string plural_definition(const std::string& def) {
     while (head + 1 < words.size()) {
         std::string next = words[head + 1];
         while (!next.empty() && !std::isalpha(static_cast<unsigned char>(next.back()))) next.pop_back();
-        if (ends_head(next) || words[head].back() == ',' || words[head].back() == ';') break;
+        const bool participle = next.size() >= 5 && next.compare(next.size() - 2, 2, "ed") == 0;
+        if (ends_head(next) || participle || words[head].back() == ',' || words[head].back() == ';') break;
         ++head;
     }
     if (head >= words.size()) return "";
@@ -204,7 +208,7 @@ static std::string plural_definition(const std::string& def) {
         noun.pop_back();
     }
     if (noun.empty()) return "";
-    for (const char* t : {"ed", "en", "ing", "ly", "ous", "al", "ic", "ive", "ful", "ness", "ity", "ism"})
+    for (const char* t : {"ed", "ing", "ly", "ous", "ive", "ful", "ness", "ity", "ism"})
         if (noun.size() > 4 && noun.compare(noun.size() - std::strlen(t), std::string::npos, t) == 0)
             return "";  // not a countable head noun
     noun = inflect_noun_plural(noun) + tail;
@@ -267,7 +271,8 @@ std::map<std::string, std::vector<std::string>> Builder::chosen() const {
         // Hand-written clues first, then the common senses, short before long.
         std::stable_sort(sorted.begin(), sorted.end(), [](const Candidate& a, const Candidate& b) {
             auto key = [](const Candidate& c) {
-                const int made = c.source == Handmade ? 0 : 1;
+                if (c.source == Handmade) return std::make_tuple(0, 0, 0, 0, size_t{0});  // as written
+                const int made = 1;
                 const int band = c.text.size() <= 40 ? 0 : 1;
                 return std::make_tuple(made, band, std::min(c.rank, 6), c.source, c.text.size());
             };

@@ -135,14 +135,23 @@ std::vector<std::pair<std::string, FormLabel>> header_forms(const std::string& h
 
 // The part of speech of an entry from its header (", n.", ", v. t.", ...).
 char header_pos(const std::string& header) {
-    const size_t pron = header.find("\\,");
-    const std::string after = pron == std::string::npos ? header : header.substr(pron + 2, 20);
-    if (after.find(" n.") == 0 || after.find(" n ") == 0) return 'n';
-    if (after.find(" v.") == 0) return 'v';
-    if (after.find(" a.") == 0 || after.find(" adj.") == 0) return 'a';
-    if (after.find(" interj.") == 0) return 'i';
-    if (after.find(" adv.") == 0) return 'r';
-    return 'x';
+    struct Label {
+        const char* text;
+        char pos;
+    };
+    static constexpr Label labels[] = {{", n.", 'n'},      {", n ", 'n'},    {", v.", 'v'},
+                                       {", a.", 'a'},      {", adj.", 'a'},  {", interj.", 'i'},
+                                       {", adv.", 'r'}};
+    size_t best = std::string::npos;
+    char pos = 'x';
+    for (const Label& l : labels) {
+        const size_t at = header.find(l.text);
+        if (at != std::string::npos && at < best) {
+            best = at;
+            pos = l.pos;
+        }
+    }
+    return best < 120 ? pos : 'x';
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ static std::string irregular_form(char pos, const std::string& base, const char*
     const auto it = table.find(base);
     if (it == table.end()) return "";
     for (const std::string& f : it->second)
-        if (ends_with(f, tail) == want_tail) return f;
+        if (!*tail || ends_with(f, tail) == want_tail) return f;
     return "";
 }
 
