@@ -202,6 +202,7 @@ void ResetCallerInputState() {
 void CallerInput(int MaxLength, int32_t TimeoutSeconds, int EchoFore, int EchoBack, int AutoEnter,
                  const std::string& Prompt, int PromptFore, int PromptBack, int PromptRow, int PromptCol, int Echo) {
   Caller.InputResult.clear();
+  platform::SetNode(Caller.NodeNumber);
   const int32_t callStart = SecondsOfDay();
   Caller.LastKeyTime = callStart;
   Line line(MaxLength, EchoFore, EchoBack, AutoEnter, Echo);

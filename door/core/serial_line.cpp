@@ -25,6 +25,7 @@ void Notice() { state.noticed = true; }
 }  // namespace
 
 void SerialOpen(int Port, int16_t& IrqOrSignature, int, int, int32_t, int, int UseFossil) {
+  platform::SetNode(Caller.NodeNumber);
   int r = platform::LineOpen(Port, UseFossil == 1);
   if (UseFossil == 1) {
     IrqOrSignature = static_cast<int16_t>(r);

@@ -52,6 +52,9 @@ class Backend {
   virtual std::string GetEnv(const std::string& name) = 0;  // "" when unset
   virtual void DosVersion(int16_t& major, int16_t& minor) = 0;
   virtual int RunShell() = 0;                  // the sysop's interactive shell on the local terminal
+  // The BBS node the session runs on, once known (a headless door offers its
+  // local screen under this number).
+  virtual void SetNode(int /*node*/) {}
 };
 
 // Installs the backend used from now on (takes ownership); returns the old one.
@@ -79,5 +82,6 @@ inline void LocalScreenRefresh() { Current().LocalScreenRefresh(); }
 inline std::string GetEnv(const std::string& name) { return Current().GetEnv(name); }
 inline void DosVersion(int16_t& major, int16_t& minor) { Current().DosVersion(major, minor); }
 inline int RunShell() { return Current().RunShell(); }
+inline void SetNode(int node) { Current().SetNode(node); }
 
 }  // namespace platform

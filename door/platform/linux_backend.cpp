@@ -1,0 +1,400 @@
+// The Linux backend: clock readings, sleeps and the one poll() the door
+// waits in (caller's line, sysop's terminal, monitor socket, stop signals),
+// the choice of the sysop's terminal, the caller's line drivers, the local
+// keys, and the sysop's shell. Signals only set a flag and wake the poll
+// through a pipe; the door acts on them between its own steps.
+#include "platform/linux_backend.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "platform/linux_line.h"
+#include "platform/local_keys.h"
+#include "platform/local_screen.h"
+#include "platform/monitor.h"
+#include "platform/platform.h"
+#include "platform/terminal.h"
+
+namespace platform {
+namespace {
+constexpr int kFossilAnswer = 0x1954;
+constexpr int kStopSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGPIPE};
+const char* const kShellKey = "\0\x3f";  // F5: never from the monitor, whose viewer has no shell to see
+
+volatile std::sig_atomic_t stopRequested = 0;
+int wakePipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+  int saved = errno;
+  stopRequested = 1;
+  if (wakePipe[1] >= 0) {
+    char b = 1;
+    [[maybe_unused]] ssize_t n = write(wakePipe[1], &b, 1);
+  }
+  errno = saved;
+}
+
+void DrainWakePipe() {
+  char buf[64];
+  while (wakePipe[0] >= 0 && read(wakePipe[0], buf, sizeof buf) > 0) {
+  }
+}
+
+std::string EnvOf(const std::string& name) {
+  const char* v = std::getenv(name.c_str());
+  return v ? v : "";
+}
+
+struct timespec Now(clockid_t clock) {
+  struct timespec ts{};
+  clock_gettime(clock, &ts);
+  return ts;
+}
+
+// The local wall clock, broken down, with the milliseconds.
+struct LocalClock {
+  std::tm tm{};
+  int ms = 0;
+};
+LocalClock ReadLocalClock() {
+  struct timespec ts = Now(CLOCK_REALTIME);
+  LocalClock c;
+  time_t secs = ts.tv_sec;
+  localtime_r(&secs, &c.tm);
+  c.ms = static_cast<int>(ts.tv_nsec / 1000000);
+  return c;
+}
+
+bool SameDevice(const struct stat& a, int fd) {
+  struct stat b{};
+  return fstat(fd, &b) == 0 && S_ISCHR(b.st_mode) && S_ISCHR(a.st_mode) && a.st_rdev == b.st_rdev;
+}
+
+// True when fd is a terminal and it is this process's controlling terminal.
+bool IsControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) != -1; }
+
+// The sysop's terminal for these options, "" for none (see the header).
+std::string ChooseSysopTerminal(const LinuxOptions& options) {
+  const std::string named = EnvOf("REVA_SYSOP_TTY");
+  if (named == "none") return "";
+  const bool callerOnStdio = options.callerOnStdio && !options.localRun;
+  if (!named.empty()) {
+    struct stat st{};
+    if (stat(named.c_str(), &st) != 0) return "";
+    if (callerOnStdio && (SameDevice(st, 0) || SameDevice(st, 1))) return "";  // never the caller's line
+    return named;
+  }
+  if (callerOnStdio) {
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return "";
+    close(fd);
+    if (IsControllingTerminal(0) || IsControllingTerminal(1)) return "";  // the caller's line is that terminal
+    return "/dev/tty";
+  }
+  for (int fd : {1, 0, 2})
+    if (isatty(fd)) {
+      const char* name = ttyname(fd);
+      if (name) return name;
+    }
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return "";
+  close(fd);
+  return "/dev/tty";
+}
+
+// The sysop's interactive shell: $SHELL when it names a program, else /bin/sh.
+std::string ShellPath() {
+  std::string shell = EnvOf("SHELL");
+  if (!shell.empty() && shell[0] == '/' && access(shell.c_str(), X_OK) == 0) return shell;
+  return "/bin/sh";
+}
+
+class LinuxBackend : public Backend {
+ public:
+  explicit LinuxBackend(const LinuxOptions& options) : options_(options), settings_(LineSettingsFrom(EnvOf)) {
+    ttyPath_ = ChooseSysopTerminal(options);
+    if (!ttyPath_.empty() && !TerminalOpen(ttyPath_)) ttyPath_.clear();
+  }
+  ~LinuxBackend() override { Shutdown(); }
+
+  void Shutdown() {
+    if (TerminalIsOpen()) TerminalClose();
+    if (MonitorRunning()) MonitorStop();
+    if (stdio_) stdio_->RestoreTerminal();
+    if (device_) device_->Close();
+  }
+
+  const std::string& TtyPath() const { return ttyPath_; }
+
+  // --- clock ---
+  std::string TimeText() override {
+    LocalClock c = ReadLocalClock();
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.tm.tm_hour, c.tm.tm_min, c.tm.tm_sec);
+    return buf;
+  }
+  std::string DateText() override {
+    LocalClock c = ReadLocalClock();
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", c.tm.tm_mon + 1, c.tm.tm_mday, c.tm.tm_year + 1900);
+    return buf;
+  }
+  int64_t TimeOfDayMs() override {
+    LocalClock c = ReadLocalClock();
+    return ((c.tm.tm_hour * 60LL + c.tm.tm_min) * 60 + c.tm.tm_sec) * 1000 + c.ms;
+  }
+  int64_t MonotonicMs() override {
+    struct timespec ts = Now(CLOCK_MONOTONIC);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+  }
+
+  void SleepMs(int64_t ms) override {
+    Refresh();
+    const int64_t until = MonotonicMs() + ms;
+    for (;;) {
+      int64_t left = until - MonotonicMs();
+      if (left <= 0 || stopRequested) return;
+      std::vector<pollfd> fds{{wakePipe[0], POLLIN, 0}};
+      if (MonitorRunning()) {
+        MonitorPollFds(fds);
+        left = MonitorWaitLimitMs(left);
+      }
+      poll(fds.data(), fds.size(), static_cast<int>(std::min<int64_t>(left, 60000)));
+      DrainWakePipe();
+      ServiceMonitor();
+    }
+  }
+
+  bool WaitForInput(int64_t timeoutMs) override {
+    Refresh();
+    if (InputReady() || stopRequested) return true;
+    std::vector<pollfd> fds{{wakePipe[0], POLLIN, 0}};
+    const size_t lineAt = fds.size();
+    if (line_) fds.push_back({line_->InputFd(), POLLIN, 0});
+    const size_t ttyAt = fds.size();
+    if (TerminalInputFd() >= 0) fds.push_back({TerminalInputFd(), POLLIN, 0});
+    if (MonitorRunning()) {
+      MonitorPollFds(fds);
+      timeoutMs = MonitorWaitLimitMs(timeoutMs);
+    }
+    int timeout = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, 1 << 30));
+    int r = poll(fds.data(), fds.size(), timeout);
+    DrainWakePipe();
+    if (r < 0) return true;  // a signal: let the door look at it
+    if (TerminalInputFd() >= 0 && ttyAt < fds.size() && fds[ttyAt].fd == TerminalInputFd()) {
+      if (fds[ttyAt].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        TerminalClose();  // the sysop's terminal went away: carry on headless
+        ttyPath_.clear();
+        StartMonitor();
+      } else if (fds[ttyAt].revents & POLLIN) {
+        ReadTerminalKeys();
+      }
+    }
+    ServiceMonitor();
+    bool lineEvent = line_ && lineAt < fds.size() && fds[lineAt].revents != 0;
+    return lineEvent || InputReady() || stopRequested;
+  }
+
+  bool TerminationRequested() override { return stopRequested != 0; }
+
+  // --- caller's line ---
+  int LineOpen(int port, bool fossil) override {
+    if (fossil) {
+      if (!stdio_) stdio_.reset(StdioLine::Open(0, 1, settings_, &stopRequested));
+      line_ = stdio_.get();
+      return line_ ? kFossilAnswer : 0;
+    }
+    const std::string path = SerialDevicePath(port, EnvOf);
+    device_.reset(DeviceLine::Open(path, settings_, &stopRequested));
+    line_ = device_.get();
+    if (!line_) return 0;
+    lineOpened_ = true;
+    return 1;
+  }
+  void LineClose() override {
+    if (device_) device_->Close();
+    device_.reset();
+    line_ = nullptr;  // standard input/output stays with the BBS, raw mode until the end
+  }
+  void LinePurgeInput() override {
+    if (line_) line_->PurgeInput();
+  }
+  bool LineDataWaiting() override { return line_ && line_->DataWaiting(); }
+  int LineReadByte() override { return line_ ? line_->ReadByte() : -1; }
+  bool LineSend(std::string_view bytes) override { return line_ && line_->Send(bytes); }
+  bool LineCarrierLost() override { return !line_ || line_->CarrierLost(); }
+
+  // --- local keyboard and screen ---
+  std::string LocalReadKey() override {
+    if (keys_.empty()) {
+      ReadTerminalKeys();
+      ServiceMonitor();
+    }
+    if (keys_.empty()) return "";
+    std::string k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  void LocalScreenRefresh() override { Refresh(); }
+
+  // --- machine ---
+  std::string GetEnv(const std::string& name) override { return EnvOf(name); }
+  void DosVersion(int16_t& major, int16_t& minor) override {
+    struct utsname u{};
+    major = 1;
+    minor = 0;
+    int a = 0, b = 0;
+    if (uname(&u) == 0 && std::sscanf(u.release, "%d.%d", &a, &b) == 2) {
+      major = static_cast<int16_t>(a);
+      minor = static_cast<int16_t>(b);
+    }
+  }
+  int RunShell() override;
+  void SetNode(int node) override {
+    node_ = node > 0 ? node : 1;
+    if (ttyPath_.empty()) StartMonitor();
+  }
+
+ private:
+  bool InputReady() const { return !keys_.empty() || (line_ && line_->Buffered()); }
+
+  void Refresh() {
+    if (TerminalIsOpen()) TerminalRender(Screen());
+    if (MonitorRunning()) MonitorPublish(Screen());
+  }
+
+  void ReadTerminalKeys() {
+    if (!TerminalIsOpen()) return;
+    for (int key; (key = TerminalReadKey()) != -1;) localKeys_.Feed(key, keys_);
+    localKeys_.Flush(keys_);
+  }
+
+  void StartMonitor() {
+    if (monitorTried_ || node_ <= 0 || EnvOf("REVA_MONITOR") == "0") return;
+    monitorTried_ = true;
+    MonitorStart(node_);
+  }
+
+  void ServiceMonitor() {
+    if (!MonitorRunning()) return;
+    MonitorService();
+    for (std::string k; !(k = MonitorReadKey()).empty();)
+      if (k != std::string(kShellKey, 2)) keys_.push_back(k);
+  }
+
+  LinuxOptions options_;
+  LineSettings settings_;
+  std::string ttyPath_;
+  std::unique_ptr<StdioLine> stdio_;
+  std::unique_ptr<DeviceLine> device_;
+  LineDriver* line_ = nullptr;
+  bool lineOpened_ = false;
+  std::deque<std::string> keys_;
+  LocalKeyDecoder localKeys_;
+  int node_ = 0;
+  bool monitorTried_ = false;
+};
+
+int LinuxBackend::RunShell() {
+  if (!TerminalIsOpen()) return -1;  // no local terminal: nowhere to run a shell
+  const std::string shell = ShellPath();
+  const std::string tty = ttyPath_;
+  TerminalSuspend();
+  // Like system(): the door ignores the keyboard's signals while the shell has the terminal.
+  struct sigaction ignore{}, oldInt{}, oldQuit{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+  int status = -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    for (int s : kStopSignals) signal(s, SIG_DFL);
+    int fd = open(tty.c_str(), O_RDWR);
+    if (fd < 0) _exit(127);
+    // The shell gets the sysop's terminal and nothing of the caller's line.
+    dup2(fd, 0);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    if (fd > 2) close(fd);
+    const char* base = std::strrchr(shell.c_str(), '/');
+    execl(shell.c_str(), base ? base + 1 : shell.c_str(), static_cast<char*>(nullptr));
+    execl("/bin/sh", "sh", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid > 0) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  TerminalResume();
+  return status;
+}
+
+LinuxBackend* installed = nullptr;
+
+void InstallStopHandlers() {
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+  struct sigaction sa{};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a blocked write or poll returns and the door looks at the flag
+  for (int s : kStopSignals) sigaction(s, &sa, nullptr);
+}
+}  // namespace
+
+LinuxOptions LinuxOptionsFor(const std::string& commandLine) {
+  LinuxOptions o;
+  o.localRun = commandLine.find("LOCAL") != std::string::npos;
+  o.callerOnStdio = commandLine.find("/FD") != std::string::npos;
+  return o;
+}
+
+void InstallLinuxBackend(const LinuxOptions& options) {
+  InstallStopHandlers();
+  auto backend = std::make_unique<LinuxBackend>(options);
+  installed = backend.get();
+  Install(std::move(backend));
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(ShutdownLinuxBackend);
+    static std::terminate_handler previous = std::set_terminate([] {
+      ShutdownLinuxBackend();
+      if (previous) previous();
+      std::abort();
+    });
+  }
+}
+
+void ClearStopRequest() {
+  stopRequested = 0;
+  DrainWakePipe();
+}
+
+std::string SysopTerminalPath() { return installed ? installed->TtyPath() : ""; }
+
+void ShutdownLinuxBackend() {
+  if (installed && &Current() == installed) installed->Shutdown();
+}
+
+}  // namespace platform

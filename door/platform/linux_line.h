@@ -1,0 +1,122 @@
+// The caller's line on Linux: the BBS's connection on standard input/output
+// (fossil mode) or a serial device driven through termios, with the telnet
+// filter for a caller on a TCP socket and the optional UTF-8 translation of
+// what is sent. Carrier loss is end of file, a hang-up or a reset on the
+// descriptor, DCD low on a serial device, or a stop request from the BBS
+// (a signal the backend turns into a flag this driver is given).
+#pragma once
+
+#include <termios.h>
+
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Telnet on the wire, both ways. Input: commands (IAC ...) are taken out,
+// IAC IAC is a data byte 255, CR NUL and CR LF become CR. Output: a data
+// byte 255 is doubled. The state lives across reads.
+class TelnetFilter {
+ public:
+  // Appends the data bytes of `in` to `out`.
+  void Input(std::string_view in, std::string& out);
+  // `data` as it must go on the wire.
+  static std::string Output(std::string_view data);
+
+ private:
+  enum class State : uint8_t { Data, Cr, Iac, Option, Sub, SubIac };
+  State state_ = State::Data;
+};
+
+// Code page 437 text to UTF-8 for the caller's terminal: bytes 128-255
+// become their glyphs, everything below (escape sequences, CR, LF) stays.
+std::string Cp437HighToUtf8(std::string_view text);
+
+// Settings a line reads from the environment.
+struct LineSettings {
+  int telnet = -1;    // REVA_TELNET: 1 on, 0 off, -1 decide by the descriptor (a TCP socket)
+  bool utf8 = false;  // REVA_CHARSET=utf8
+};
+LineSettings LineSettingsFrom(const std::function<std::string(const std::string&)>& getEnv);
+
+// The device of serial port `port` (1-based): REVA_COM<port> when set, else /dev/ttyS<port-1>.
+std::string SerialDevicePath(int port, const std::function<std::string(const std::string&)>& getEnv);
+
+// True when fd is a TCP socket (IPv4 or IPv6).
+bool IsTcpSocket(int fd);
+
+// One caller line over a pair of descriptors.
+class LineDriver {
+ public:
+  virtual ~LineDriver();
+  virtual void Close() = 0;
+
+  int InputFd() const { return inFd_; }
+  bool DataWaiting();                   // reads what the descriptor has without waiting
+  int ReadByte();                       // -1 when none waits
+  void PurgeInput();
+  bool Send(std::string_view bytes);    // false when the carrier went while sending
+  virtual bool CarrierLost();
+  bool Buffered() const { return pos_ < buffer_.size(); }
+
+ protected:
+  LineDriver(int inFd, int outFd, const LineSettings& settings, const volatile std::sig_atomic_t* stop);
+  // Reads once from the descriptor if it has something; false when there was nothing.
+  bool Fill();
+  bool WriteAll(std::string_view wire);
+
+  int inFd_, outFd_;
+  bool telnet_;
+  bool utf8_;
+  const volatile std::sig_atomic_t* stop_;  // set by the backend's signal handlers
+  bool lost_ = false;
+  TelnetFilter filter_;
+  std::string buffer_;
+  size_t pos_ = 0;
+};
+
+// Fossil mode: the BBS's connection on standard input and output (or any
+// other pair, for tests). A terminal there is put into raw mode for the
+// visit; the backend restores it (RestoreTerminal) on every way out.
+class StdioLine : public LineDriver {
+ public:
+  // Null when the descriptors are not usable (closed, or not readable / writable).
+  static StdioLine* Open(int inFd, int outFd, const LineSettings& settings, const volatile std::sig_atomic_t* stop);
+  ~StdioLine() override;
+  void Close() override {}  // the descriptors belong to the BBS; raw mode stays until the end
+  // Gives a terminal on the input back its settings as found. Safe to call more than once.
+  void RestoreTerminal();
+  bool MadeRaw() const { return raw_; }
+
+ private:
+  StdioLine(int inFd, int outFd, const LineSettings& settings, const volatile std::sig_atomic_t* stop);
+  bool raw_ = false;
+  termios saved_{};
+};
+
+// A serial device through termios: speed and framing as the BBS left them,
+// raw bytes, RTS/CTS and XON/XOFF, carrier from DCD, DTR left up on close.
+class DeviceLine : public LineDriver {
+ public:
+  // Reads the modem status bits (TIOCMGET); replaceable so tests can lower DCD.
+  using ModemStatus = std::function<bool(int fd, int& bits)>;
+
+  // Null (with errno set) when the device cannot be opened or is not a terminal.
+  static DeviceLine* Open(const std::string& path, const LineSettings& settings,
+                          const volatile std::sig_atomic_t* stop);
+  ~DeviceLine() override;
+  void Close() override;
+  bool CarrierLost() override;
+  void SetModemStatus(ModemStatus status) { modemStatus_ = std::move(status); }
+
+ private:
+  DeviceLine(int fd, const LineSettings& settings, const volatile std::sig_atomic_t* stop, const termios& saved);
+  termios saved_;
+  bool closed_ = false;
+  ModemStatus modemStatus_;
+};
+
+}  // namespace platform
