@@ -2,8 +2,8 @@
 // only. Line 2 is the handle of the caller's connection; on Linux that is a
 // descriptor the door inherited, or standard input/output when the BBS gives
 // 0, 1 or 2 (Mystic) or a handle that is no open line here (Synchronet and
-// ENiGMA for their standard-input/output doors). The core's line driver
-// reads Door32LineType and Door32Handle (dropfile.h).
+// ENiGMA for their standard-input/output doors, with line type 2 or even 0).
+// The core's line driver reads Door32LineType and Door32Handle (dropfile.h).
 #include <string>
 #include <vector>
 
@@ -37,11 +37,13 @@ void ReadDoor32Sys() {
 
   Door32LineType = Number16(line(1));
   Door32Handle = -1;
-  if (Door32LineType != 0 && IsWholeNumber(line(2))) {
+  if (IsWholeNumber(line(2))) {
     int handle = static_cast<int>(NumberFromText(line(2)));
     if (handle > 2 && platform::DescriptorIsLine(handle)) Door32Handle = handle;
   }
-  Caller.BaudText = Door32LineType == 0 ? "LOCAL" : line(3);
+  // Even line type 0 has a caller on the line: BBSes write it for their
+  // standard-input/output doors, so a DOOR32.SYS session is never local.
+  Caller.BaudText = line(3);
   Caller.PortSpeed = Caller.BaudText;
   Caller.ComPort = 0;  // the line is the handle, not a numbered port
   Caller.SystemName = line(4);

@@ -13,21 +13,10 @@ using namespace dropfile;
 namespace {
 constexpr int kLines = 13;
 
-// The node the file name gives: the number after "DORINFO" (DORINFO3.DEF is
-// node 3, DORINFO12.DEF node 12), 1 when there is none.
+// The node the file name gives: the x of DORINFOx.DEF, the 8th of the
+// path's last 12 characters; 1 when that is no number above 0.
 int16_t NodeFromFileName(const std::string& Path) {
-  std::string upper = UpperCase(Path);
-  size_t slash = upper.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? upper : upper.substr(slash + 1);
-  size_t at = name.find("DORINFO");
-  int16_t node = 0;
-  if (at != std::string::npos) {
-    std::string digits;
-    for (size_t i = at + 7; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) digits += name[i];
-    node = Number16(digits);
-  } else {
-    node = Number16(Mid(Right(upper, 12), 8, 1));
-  }
+  int16_t node = Number16(Mid(Right(Path, 12), 8, 1));
   return node < 1 ? 1 : node;
 }
 

@@ -29,6 +29,8 @@ extern std::vector<std::string> ConfigLinesAfterFour;
 // DOOR32.SYS, else its line 1 (0 local, 1 serial, 2 telnet). Door32Handle:
 // the inherited descriptor of the caller's connection, or -1 when the caller
 // is on standard input/output (handle 0, 1 or 2, or a handle that is not an
-// open line in this process) or the drop file was not a DOOR32.SYS.
+// open line in this process) or the drop file was not a DOOR32.SYS. A
+// DOOR32.SYS session is never local (Caller.BaudText is its line 3): even
+// line type 0 comes with a caller on standard input/output.
 extern int Door32LineType;
 extern int Door32Handle;
