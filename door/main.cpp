@@ -10,6 +10,7 @@
 #include "core/exit.h"
 #include "core/startup.h"
 #include "display/error_report.h"  // RuntimeFault
+#include "platform/linux_backend.h"
 
 namespace {
 
@@ -59,5 +60,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   SetCommandLine(argc, argv);
+  // The real machine, chosen by the same reading of the command line that start-up makes.
+  CommandLineOptions options = ParseCommandLine();
+  platform::LinuxOptions machine;
+  machine.callerOnStdio = options.Fossil;
+  machine.localRun = options.Local;
+  platform::InstallLinuxBackend(machine);
   return RunTrapped();
 }
