@@ -224,9 +224,7 @@ class LinuxBackend : public Backend {
     const std::string path = SerialDevicePath(port, EnvOf);
     device_.reset(DeviceLine::Open(path, settings_, &stopRequested));
     line_ = device_.get();
-    if (!line_) return 0;
-    lineOpened_ = true;
-    return 1;
+    return line_ ? 1 : 0;
   }
   void LineClose() override {
     if (device_) device_->Close();
@@ -305,7 +303,6 @@ class LinuxBackend : public Backend {
   std::unique_ptr<StdioLine> stdio_;
   std::unique_ptr<DeviceLine> device_;
   LineDriver* line_ = nullptr;
-  bool lineOpened_ = false;
   std::deque<std::string> keys_;
   LocalKeyDecoder localKeys_;
   int node_ = 0;
