@@ -6,6 +6,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include "platform/cp437.h"
 
@@ -94,6 +95,13 @@ static void draw_sheet(cairo_t* cr, const Sheet& sheet) {
     }
 }
 
+// Lets go of the font caches cairo and fontconfig keep (so that leak checkers
+// see a clean exit); the next page loads them again.
+static void release_font_caches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
 bool render_pdf(const std::vector<Sheet>& sheets, const std::string& path, std::string& error) {
     cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), kSheetWidth, kSheetHeight);
     cairo_t* cr = cairo_create(surface);
@@ -105,6 +113,7 @@ bool render_pdf(const std::vector<Sheet>& sheets, const std::string& path, std::
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
+    release_font_caches();
     if (status != CAIRO_STATUS_SUCCESS) {
         error = path + ": " + cairo_status_to_string(status);
         return false;
@@ -131,6 +140,7 @@ bool render_png(const std::vector<Sheet>& sheets, const std::string& path, doubl
         const std::string file = png_path(path, i);
         const cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
         cairo_surface_destroy(surface);
+        release_font_caches();
         if (status != CAIRO_STATUS_SUCCESS) {
             error = file + ": " + cairo_status_to_string(status);
             return false;
