@@ -131,3 +131,31 @@ TEST_F(DoorTest, CoreErrorTrapClearsTheLocalScreenAndEndsWithAFailureStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caller read from DOOR.SYS: every way the visit ends writes it back.
+TEST_F(DoorTest, DoorSysIsWrittenBackOnEveryEndOfTheVisit) {
+  struct Case { const char* name; void (*end)(platform::FakePlatform&); };
+  const Case cases[] = {
+      {"carrier lost while waiting", [](platform::FakePlatform& f) { f.HangUpAfter(10); }},
+      {"stop request", [](platform::FakePlatform& f) { f.terminate = true; }},
+      {"sysop's F8", [](platform::FakePlatform& f) { f.SysopPresses(platform::FakePlatform::Extended(0x42), 1); }},
+      {"keyboard time-out", [](platform::FakePlatform&) {}},
+  };
+  const auto dir = std::filesystem::temp_directory_path() / ("reva_core_doorsys_" + std::to_string(getpid()));
+  for (const Case& c : cases) {
+    SetUp();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Caller.DropFileType = 3;
+    Caller.DropFilePath = (dir / "DOOR.SYS").string();
+    Caller.UserName = "Joe Caller";
+    c.end(*fake);
+    EXPECT_EQ(ExitStatusOf([&] { Input(0, 1); }), 0) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(dir / "DOOR.SYS")) << c.name;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
