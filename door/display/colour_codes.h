@@ -21,3 +21,8 @@ std::string StripCodePrefixes(const std::string& Text);
 // The ANSI form and the plain form of Text (honours Caller.SuppressCodes, does not clear it).
 void ExpandColourCodes(const std::string& Text, int Fore, int Back, int Blink, std::string& AnsiForm,
                        std::string& PlainForm);
+// The same expansion done pass by pass on the growing ANSI form, one span per
+// pass in the order of the opening markers: the definition that
+// ExpandColourCodes follows (it takes a one-pass shortcut for simple texts).
+void ExpandColourCodesByPasses(const std::string& Text, int Fore, int Back, int Blink, std::string& AnsiForm,
+                               std::string& PlainForm);

@@ -4,6 +4,7 @@
 #include "display/display.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/serial_line.h"
 #include "display/colour_codes.h"
@@ -13,18 +14,34 @@
 
 namespace {
 
-// Appends the decimal form of a small non-negative number.
-void AppendNumber(std::string& out, int v) {
-  char buf[12];
-  int n = 0;
-  do {
-    buf[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  while (n > 0) out += buf[--n];
+// Writes the decimal form of a number 1-99 at p; returns the end.
+char* PutSmallNumber(char* p, int v) {
+  if (v >= 10) *p++ = static_cast<char>('0' + v / 10);
+  *p++ = static_cast<char>('0' + v % 10);
+  return p;
+}
+
+// ESC [ row ; col f for the clamped tracked cursor, in buf (at least 16 bytes, ESC [ already there).
+std::string_view PositionSequence(char* buf, int row, int col) {
+  char* p = PutSmallNumber(buf + 2, row);
+  *p++ = ';';
+  p = PutSmallNumber(p, col);
+  *p++ = 'f';
+  return std::string_view(buf, static_cast<size_t>(p - buf));
 }
 
 int16_t Clamp16(long v, int lo, int hi) { return static_cast<int16_t>(std::clamp<long>(v, lo, hi)); }
+
+// Case 1: upper case, -1: lower case (the letters A-Z only), anything else: as it is.
+void ConvertCase(std::string& text, int Case) {
+  if (Case == 1) {
+    for (char& c : text)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  } else if (Case == -1) {
+    for (char& c : text)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+}
 
 }  // namespace
 
@@ -37,15 +54,19 @@ std::string NumberText(long Value) {
 
 void DISPLAY(std::string& Text, int Fore, int Back, int Blink, int Beep, int Row, int Col, int NewLine,
              int Centre, int Case, int Codes) {
+  ConvertCase(Text, Case);
+  DisplayText(Text, Fore, Back, Blink, Beep, Row, Col, NewLine, Centre, 0, Codes);
+}
+
+void DisplayText(const std::string& Text, int Fore, int Back, int Blink, int Beep, int Row, int Col, int NewLine,
+                 int Centre, int Case, int Codes) {
+  if (Case == 1 || Case == -1) {
+    std::string converted = Text;
+    DISPLAY(converted, Fore, Back, Blink, Beep, Row, Col, NewLine, Centre, Case, Codes);
+    return;
+  }
   if (Row != 0) Caller.CurRow = static_cast<int16_t>(Row);
   if (Col != 0) Caller.CurCol = static_cast<int16_t>(Col);
-  if (Case == 1) {
-    for (char& c : Text)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  } else if (Case == -1) {
-    for (char& c : Text)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
 
   std::string ansi, plain;
   if (Codes != 0) {
@@ -63,16 +84,14 @@ void DISPLAY(std::string& Text, int Fore, int Back, int Blink, int Beep, int Row
     Caller.CurCol = static_cast<int16_t>(pad >= 2 ? pad / 2 : 1);
   }
 
-  std::string out;
+  // The output is built in the ANSI form's own buffer: position, body, reset.
+  const size_t plainLength = plain.size();
+  std::string& out = ansi;
   if (Caller.AnsiOn == -1) {
-    const std::string& body = Caller.ColourOn == -1 ? ansi : plain;
-    out.reserve(body.size() + 16);
-    out += "\x1b[";
-    AppendNumber(out, Caller.CurRow);
-    out += ';';
-    AppendNumber(out, Caller.CurCol);
-    out += 'f';
-    out += body;
+    if (Caller.ColourOn != -1) out = plain;
+    char position[16] = "\x1b[";
+    std::string_view pos = PositionSequence(position, Caller.CurRow, Caller.CurCol);
+    out.insert(0, pos.data(), pos.size());
     out += "\x1b[0m";
   } else {
     out = plain;
@@ -88,7 +107,7 @@ void DISPLAY(std::string& Text, int Fore, int Back, int Blink, int Beep, int Row
     SerialSendText(out);
   }
 
-  Caller.CurCol = Clamp16(static_cast<long>(Caller.CurCol) + static_cast<long>(plain.size()), 1, 80);
+  Caller.CurCol = Clamp16(static_cast<long>(Caller.CurCol) + static_cast<long>(plainLength), 1, 80);
   if (NewLine != 0) NewLines(1);
   // The local console colour for what follows: every local write of this
   // module names its colour, and the console's own colour state follows the

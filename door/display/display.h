@@ -12,13 +12,16 @@
 #include <cstdint>
 #include <string>
 
-// Shows Text on both screens at the tracked (or given) position.
+// Shows Text on both screens at the tracked (or given) position; Case 1 / -1
+// converts Text itself to upper / lower case first.
 void DISPLAY(std::string& Text, int Fore, int Back, int Blink, int Beep, int Row, int Col, int NewLine,
              int Centre, int Case, int Codes);
+// DISPLAY of a text nobody gets back: a case conversion is shown, not kept.
+void DisplayText(const std::string& Text, int Fore, int Back, int Blink, int Beep, int Row, int Col, int NewLine,
+                 int Centre, int Case, int Codes);
 inline void DISPLAY(const std::string& Text, int Fore, int Back, int Blink, int Beep, int Row, int Col,
                     int NewLine, int Centre, int Case, int Codes) {
-  std::string copy = Text;
-  DISPLAY(copy, Fore, Back, Blink, Beep, Row, Col, NewLine, Centre, Case, Codes);
+  DisplayText(Text, Fore, Back, Blink, Beep, Row, Col, NewLine, Centre, Case, Codes);
 }
 
 // Ends Count lines on both sides.

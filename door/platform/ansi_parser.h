@@ -3,9 +3,11 @@
 // bytes the console acts on (BEL, BS, TAB, LF, CR), or belongs to an escape
 // sequence ESC [ [marker] params final. The parser keeps its state between
 // calls, so a sequence may arrive in pieces. It knows nothing of cells:
-// platform/local_screen.cpp acts on the actions it returns.
+// platform/local_screen.cpp acts on the actions it returns. The machine is
+// small and runs for every byte the console gets, so it lives in this header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -33,6 +35,10 @@ class AnsiParser {
 
   // Takes the next byte.
   AnsiAction Feed(uint8_t b);
+  // When no sequence is under way and p[0..n) begins with a whole ESC [
+  // sequence, reads it at once (as Feed would, byte by byte) and returns its
+  // length with its final byte in `final`; otherwise returns 0 and changes nothing.
+  size_t FeedWholeSequence(const uint8_t* p, size_t n, uint8_t& final);
   // True when no sequence is under way (the next byte is read on its own).
   bool Ground() const { return state_ == kGround; }
   // The parameters of the last complete sequence.
@@ -52,5 +58,106 @@ class AnsiParser {
   int value_[kMaxParams] = {};
   bool given_[kMaxParams] = {};
 };
+
+// Clears the parameter list for a new ESC [ sequence.
+inline void AnsiParser::StartSequence() {
+  state_ = kCsiParams;
+  count_ = 0;
+  marker_ = 0;
+  value_[0] = 0;
+  given_[0] = false;
+}
+
+inline AnsiAction AnsiParser::Feed(uint8_t b) {
+  switch (state_) {
+    case kGround:
+      break;
+    case kEscape:
+      if (b == '[') {
+        StartSequence();
+        return {};
+      }
+      // A lone ESC is dropped; the byte after it is read on its own.
+      state_ = kGround;
+      break;
+    case kCsiParams:
+      if (b >= '0' && b <= '9') {
+        if (count_ == 0) count_ = 1;
+        if (count_ <= kMaxParams) {
+          int& v = value_[count_ - 1];
+          v = v * 10 + (b - '0');
+          if (v > kMaxValue) v = kMaxValue;
+          given_[count_ - 1] = true;
+        }
+        return {};
+      }
+      if (b == ';') {
+        if (count_ == 0) count_ = 1;  // ";5H": an empty first parameter
+        if (count_ < kMaxParams) {
+          value_[count_] = 0;
+          given_[count_] = false;
+        }
+        ++count_;
+        return {};
+      }
+      if ((b == '?' || b == '=' || b == '>') && count_ == 0 && marker_ == 0) {
+        marker_ = static_cast<char>(b);
+        return {};
+      }
+      if (b >= 0x20 && b <= 0x2F) return {};  // intermediate bytes: not used by the console, skipped
+      if (b >= 0x40 && b <= 0x7E) {
+        if (count_ > kMaxParams) count_ = kMaxParams;
+        state_ = kGround;
+        return {AnsiAction::kCsi, b};
+      }
+      // Anything else breaks the sequence off and is read on its own.
+      state_ = kGround;
+      break;
+  }
+  if (b == 27) {
+    state_ = kEscape;
+    return {};
+  }
+  if (IsControl(b)) return {AnsiAction::kControl, b};
+  return {AnsiAction::kPrint, b};
+}
+
+// The same grammar as Feed for the usual shape (marker, digits and ';', final
+// byte) in one go; anything else is left to Feed.
+inline size_t AnsiParser::FeedWholeSequence(const uint8_t* p, size_t n, uint8_t& final) {
+  if (state_ != kGround || n < 3 || p[0] != 27 || p[1] != '[') return 0;
+  size_t k = 2;
+  char marker = 0;
+  if (p[k] == '?' || p[k] == '=' || p[k] == '>') marker = static_cast<char>(p[k++]);
+  int count = 0;
+  value_[0] = 0;
+  given_[0] = false;
+  for (; k < n; ++k) {
+    uint8_t b = p[k];
+    if (b >= '0' && b <= '9') {
+      if (count == 0) count = 1;
+      if (count <= kMaxParams) {
+        int& v = value_[count - 1];
+        v = v * 10 + (b - '0');
+        if (v > kMaxValue) v = kMaxValue;
+        given_[count - 1] = true;
+      }
+    } else if (b == ';') {
+      if (count == 0) count = 1;
+      if (count < kMaxParams) {
+        value_[count] = 0;
+        given_[count] = false;
+      }
+      ++count;
+    } else {
+      break;
+    }
+  }
+  if (k == n || p[k] < 0x40 || p[k] > 0x7E) return 0;
+  count_ = count > kMaxParams ? kMaxParams : count;
+  marker_ = marker;
+  final = p[k];
+  return k + 1;
+}
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/local_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace platform {
@@ -11,6 +12,14 @@ namespace platform {
 namespace {
 // ANSI colour index (the digit of 3x / 4x) to PC colour number.
 constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// True for the bytes the console shows as glyphs (all but ESC and the control bytes it acts on).
+constexpr std::array<bool, 256> kGlyphs = [] {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = b != 27 && !AnsiParser::IsControl(static_cast<uint8_t>(b));
+  return t;
+}();
+inline bool IsGlyph(uint8_t b) { return kGlyphs[b]; }
 }  // namespace
 
 LocalScreen& Screen() {
@@ -19,12 +28,25 @@ LocalScreen& Screen() {
 }
 
 void LocalScreen::Write(std::string_view bytes) {
-  for (char c : bytes) {
-    uint8_t b = static_cast<uint8_t>(c);
-    // Most bytes are plain glyphs: skip the parser for them.
-    if (parser_.Ground() && b != 27 && !AnsiParser::IsControl(b)) {
-      Print(b);
+  const size_t n = bytes.size();
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    // Most bytes are plain glyphs: runs of them skip the parser.
+    if (parser_.Ground() && IsGlyph(b)) {
+      size_t j = i + 1;
+      while (j < n && IsGlyph(static_cast<uint8_t>(bytes[j]))) ++j;
+      PrintRun(reinterpret_cast<const uint8_t*>(bytes.data()) + i, j - i);
+      i = j - 1;
       continue;
+    }
+    if (b == 27) {
+      uint8_t final = 0;
+      size_t used = parser_.FeedWholeSequence(reinterpret_cast<const uint8_t*>(bytes.data()) + i, n - i, final);
+      if (used > 0) {
+        Sequence(final);
+        i += used - 1;
+        continue;
+      }
     }
     AnsiAction a = parser_.Feed(b);
     switch (a.kind) {
@@ -47,6 +69,25 @@ void LocalScreen::Print(uint8_t ch) {
   if (curCol_ < kCols) ++curCol_;
   else if (autoWrap_) wrapPending_ = true;
   ++generation_;
+}
+
+// Shows a run of glyphs, a row's worth at a time.
+void LocalScreen::PrintRun(const uint8_t* p, size_t n) {
+  while (n > 0) {
+    if (wrapPending_ || !autoWrap_ || curCol_ == kCols) {
+      Print(*p++);
+      --n;
+      continue;
+    }
+    size_t room = static_cast<size_t>(kCols - curCol_);  // cells before column 80
+    size_t m = n < room ? n : room;
+    Cell* row = cells_[curRow_ - 1];
+    for (size_t k = 0; k < m; ++k) row[curCol_ - 1 + k] = {p[k], attr_};
+    curCol_ += static_cast<int>(m);
+    p += m;
+    n -= m;
+    ++generation_;
+  }
 }
 
 // Acts on BEL, BS, TAB, LF and CR.

@@ -26,6 +26,7 @@
 // cell writes reach the rows outside it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -88,6 +89,7 @@ class LocalScreen {
 
  private:
   void Print(uint8_t ch);
+  void PrintRun(const uint8_t* p, size_t n);
   void Control(uint8_t ch);
   void Sequence(uint8_t final);
   void Colours();

@@ -124,4 +124,35 @@ TEST_F(ColourCodes, SuppressedCodesShowMarkersButThePlainFormLosesPrefixes) {
   EXPECT_EQ(Caller.SuppressCodes, 1);  // read, not cleared
 }
 
+// The prefix walk exactly as the door's texts were always read: positions 1 up to
+// the starting length, removing on the text as it stands.
+std::string WalkStrip(std::string t) {
+  auto marker = [](char c) { return MarkerColour(c) != 0; };
+  const size_t walk = t.size();
+  for (size_t i = 0; i < walk; ++i) {
+    if (i + 2 < t.size() && ((t[i] == '%' && t[i + 1] == '*') || (t[i] == '*' && t[i + 1] == '%')) && marker(t[i + 2]))
+      t.erase(i, 2);
+    if (i + 1 < t.size() && (t[i] == '*' || t[i] == '%') && marker(t[i + 1])) t.erase(i, 1);
+  }
+  return t;
+}
+
+TEST_F(ColourCodes, TheShortcutGivesWhatThePassesGive) {
+  // Random texts over markers, prefixes and letters; every one expanded both ways.
+  const char alphabet[] = "~`@^|{}*%ab ";
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    for (int len = static_cast<int>(next() % 14); len > 0; --len) text += alphabet[next() % (sizeof alphabet - 1)];
+    int fore = static_cast<int>(next() % 16), back = static_cast<int>(next() % 8), blink = static_cast<int>(next() % 2);
+    std::string a1, p1, a2, p2;
+    ExpandColourCodes(text, fore, back, blink, a1, p1);
+    ExpandColourCodesByPasses(text, fore, back, blink, a2, p2);
+    ASSERT_EQ(a1, a2) << text;
+    ASSERT_EQ(p1, p2) << text;
+    ASSERT_EQ(StripCodePrefixes(text), WalkStrip(text)) << text;
+  }
+}
+
 }  // namespace

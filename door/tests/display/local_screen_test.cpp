@@ -172,6 +172,30 @@ TEST_F(Console, SequencesMayArriveInPieces) {
   EXPECT_EQ(s.GetCell(3, 5).ch, 'D');
 }
 
+TEST_F(Console, WholeWritesAndByteByByteWritesGiveTheSamePicture) {
+  // The console reads whole sequences and runs of glyphs at once; byte by byte it
+  // goes through the parser alone. Random streams must end the same way.
+  const char* pieces[] = {"\x1b[", "\x1b", "[", "1", "3", "4", "7", "9", "0", ";", "?", "=", "m", "H", "f", "J", "K",
+                          "A", "B", "C", "D", "s", "u", "h", "l", "r", " ", "x", "\r", "\n", "\t", "\b", "\a", "!",
+                          "25", "2J", "\x1b[0m", "\x1b[1;31;44m", "\x1b[5;37;40m"};
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 300; ++round) {
+    std::string stream;
+    for (int k = 0; k < 400; ++k) stream += pieces[next() % (sizeof pieces / sizeof *pieces)];
+    LocalScreen whole, single;
+    whole.Reset();
+    single.Reset();
+    whole.SetWindow(1, 23);
+    single.SetWindow(1, 23);
+    whole.Write(stream);
+    for (char c : stream) single.Write(std::string_view(&c, 1));
+    ASSERT_EQ(whole.Dump(), single.Dump()) << round;
+    ASSERT_EQ(whole.Attribute(), single.Attribute()) << round;
+    ASSERT_EQ(whole.WrapPending(), single.WrapPending()) << round;
+  }
+}
+
 TEST_F(Console, BiosTeletypeKeepsTheCellColourAndScrollsTheWholeScreen) {
   s.PutCell(4, 80, 'q', 0x1E);
   s.SetCursor(4, 80);
