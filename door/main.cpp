@@ -66,5 +66,11 @@ int main(int argc, char** argv) {
   machine.callerOnStdio = options.Fossil;
   machine.localRun = options.Local;
   platform::InstallLinuxBackend(machine);
-  return RunTrapped();
+  int status = RunTrapped();
+  if (options.Local && status == 0) {
+    // The local screen goes with the sysop's terminal; say the last word where it stays.
+    platform::ShutdownLinuxBackend();
+    std::puts("Returning you to DOS");
+  }
+  return status;
 }

@@ -23,8 +23,6 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-bool IsLocalCommandLine() { return CommandLine.find("LOCAL") != std::string::npos; }
-
 // Writes text on the local screen only, at a cell, in a colour pair.
 void LocalText(int row, int col, int fore, int back, const std::string& text) {
   int16_t attr = 0;
@@ -73,7 +71,7 @@ void EndSession(const std::string& ExitMode) {
   // From here on nothing may start the carrier-lost procedure: the drop file
   // is written exactly once, by this call.
   DisarmCarrierEvent();
-  if (IsLocalCommandLine()) {
+  if (LocalOptionGiven()) {
     platform::Screen().Write("\r\nReturning you to DOS\r\n");
   } else {
     if (ExitMode == "Y" || ExitMode == "y") {

@@ -287,7 +287,9 @@ class LinuxBackend : public Backend {
   void StartMonitor() {
     if (monitorTried_ || node_ <= 0 || EnvOf("REVA_MONITOR") == "0") return;
     monitorTried_ = true;
-    MonitorStart(node_);
+    // A sysop who cannot reach the node must be able to find out why.
+    if (!MonitorStart(node_))
+      std::fprintf(stderr, "reva: node %d: no sysop monitor: %s\n", node_, MonitorError().c_str());
   }
 
   void ServiceMonitor() {

@@ -51,6 +51,15 @@ TEST_F(DoorTest, LocalRunReturnsToDosAndWritesNothing) {
   EXPECT_EQ(fake->TimeText(), "12:00:05");
 }
 
+TEST_F(DoorTest, AConfigurationUnderUsrLocalIsNoLocalRun) {
+  // Only the LOCAL option makes a local run, never a path that contains the letters.
+  CommandLine = "/USR/LOCAL/ETC/REVA/DOOR.CFG /FD";
+  Caller.DropFileType = 0;
+  EXPECT_EQ(ExitStatusOf([] { EndSession("Y"); }), 0);
+  EXPECT_NE(fake->sent.find("Thank you for using"), std::string::npos);
+  EXPECT_EQ(platform::Screen().Text().find("Returning you to DOS"), std::string::npos);
+}
+
 TEST_F(DoorTest, EndingBeforeADropFileWasReadShowsTheErrorScreen) {
   Caller.DropFileType = 0;
   EXPECT_EQ(ExitStatusOf([] { EndSession("N"); }), 0);
