@@ -1,0 +1,43 @@
+// Fuzz target: a screen file (or any bytes the console is written) from
+// arbitrary bytes: split into lines, tested for positioning, and written to
+// the local screen as ShowFile does, whole and in pieces; then expanded as a
+// colour-code text. Nothing may reach outside the 80 x 25 cells, the cursor
+// must stay on the screen, and the one-pass expansion must agree with the
+// pass-by-pass one.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "display/colour_codes.h"
+#include "display/file_display.h"
+#include "dropfile/caller_record.h"
+#include "platform/local_screen.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  platform::LocalScreen screen;
+  screen.Reset();
+  screen.SetWindow(1, 23);
+  for (const std::string& line : ScreenFileLines(bytes)) {
+    (void)IsPositionedAnsiLine(line);
+    screen.Write(line);
+    screen.Write("\r\n");
+  }
+  platform::LocalScreen pieces;
+  pieces.Reset();
+  pieces.SetWindow(1, 23);
+  for (size_t at = 0; at < bytes.size(); at += 3) pieces.Write(std::string_view(bytes).substr(at, 3));
+  if (pieces.CursorRow() < 1 || pieces.CursorRow() > 25 || pieces.CursorCol() < 1 || pieces.CursorCol() > 80) std::abort();
+
+  if (size < 512) {
+    Caller.ColourOn = -1;
+    Caller.SuppressCodes = 0;
+    int fore = size > 0 ? data[0] % 20 - 2 : 7;
+    std::string a1, p1, a2, p2;
+    ExpandColourCodes(bytes, fore, 1, size % 2, a1, p1);
+    ExpandColourCodesByPasses(bytes, fore, 1, size % 2, a2, p2);
+    if (a1 != a2 || p1 != p2) std::abort();
+  }
+  return 0;
+}
