@@ -1432,6 +1432,7 @@ constexpr bool PicturesAreWellFormed() {
 }
 static_assert(PicturesAreWellFormed(), "a BigText picture row is not eight pixels");
 
+// The pictures as bytes, eight per character.
 constexpr std::array<uint8_t, 128 * 8> Bytes() {
   std::array<uint8_t, 128 * 8> bytes{};
   for (int ch = 0; ch < 128; ++ch)
@@ -1447,6 +1448,7 @@ constexpr std::array<uint8_t, 128 * 8> kFont = Bytes();
 
 }  // namespace
 
+// Pixel row g of character ch.
 uint8_t BigFontRow(uint8_t ch, int g) {
   if (ch > 127 || g < 0 || g > 7) return 0;
   return kFont[ch * 8 + g];

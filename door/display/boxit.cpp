@@ -45,6 +45,7 @@ void ShadowRun(int row, int fromCol, int toCol, int shadowColour) {
 
 }  // namespace
 
+// Draws a framed box with its title, fill and shadow through DISPLAY.
 void BOXIT(int Top, int Left, int Bottom, int Right, int Style, int BorderFore, int BorderBack, int FillFore,
            int FillBack, int FillChar, int ShadowColour, std::string& Title, int TitleFore, int TitleBack) {
   const BoxStyle& s = kStyles[Style >= 1 && Style <= 4 ? Style : 0];
@@ -86,6 +87,7 @@ void BOXIT(int Top, int Left, int Bottom, int Right, int Style, int BorderFore, 
   // local write of this module names its own colour, so nothing is kept.
 }
 
+// Writes Text in big letters of the fill character, local screen only.
 void BigText(std::string Text, std::string FillText, int Row, int Col, int Attribute) {
   if (Text.empty()) return;
   const uint8_t fill = FillText.empty() ? 219 : static_cast<uint8_t>(FillText[0]);
@@ -100,6 +102,7 @@ void BigText(std::string Text, std::string FillText, int Row, int Col, int Attri
   }
 }
 
+// Blanks the cell before the local cursor and reports which cell it was.
 void LocalBackspace(int16_t& Row, int16_t& Col) {
   platform::LocalScreen& screen = platform::Screen();
   int row = screen.CursorRow(), col = screen.CursorCol();
@@ -117,10 +120,12 @@ void LocalBackspace(int16_t& Row, int16_t& Col) {
   Col = static_cast<int16_t>(col);
 }
 
+// Colour numbers to the PC attribute byte.
 void PackAttribute(int Fore, int Back, int16_t& Attribute) {
   Attribute = static_cast<int16_t>((Fore & 15) | ((Back & 15) * 16) | ((Fore & 16) ? 128 : 0));
 }
 
+// The PC attribute byte to colour numbers.
 void UnpackAttribute(int16_t& Fore, int16_t& Back, int Attribute) {
   Fore = static_cast<int16_t>((Attribute & 15) + ((Attribute & 128) ? 16 : 0));
   Back = static_cast<int16_t>((Attribute / 16) & 7);

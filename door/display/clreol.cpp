@@ -8,6 +8,7 @@
 #include "dropfile/caller_record.h"
 #include "platform/local_screen.h"
 
+// Clears from Row, Col to the end of the line on both screens.
 void CLREOL(int Row, int Col, int Back) {
   if (Row < 1 || Row > 23 || Col < 1 || Col > 80) return;
   const std::string clear = ColourSequence(15, Back) + "\x1b[0K";

@@ -97,6 +97,7 @@ bool ExpandSimpleSpans(const std::string& text, const std::string& base, int bac
 
 }  // namespace
 
+// The two halves of S(fore, back).
 void ColourToAnsi(int Fore, int Back, std::string& ForeSeq, std::string& BackSeq) {
   std::string s;
   AppendColour(s, Fore, Back, false);
@@ -104,18 +105,21 @@ void ColourToAnsi(int Fore, int Back, std::string& ForeSeq, std::string& BackSeq
   BackSeq = s.substr(7);
 }
 
+// S(fore, back).
 std::string ColourSequence(int Fore, int Back) {
   std::string s;
   AppendColour(s, Fore, Back, false);
   return s;
 }
 
+// B(fore, back).
 std::string BlinkSequence(int Fore, int Back) {
   std::string s;
   AppendColour(s, Fore, Back, true);
   return s;
 }
 
+// The colour a marker selects, 0 for other characters.
 int MarkerColour(char c) { return Marker(c); }
 
 // The walk over the shrinking text, position by position, comes down to one
@@ -144,6 +148,7 @@ std::string StripCodePrefixes(const std::string& Text) {
   return t;
 }
 
+// The ANSI and plain forms, by the one-pass shortcut when the text allows it.
 void ExpandColourCodes(const std::string& Text, int Fore, int Back, int Blink, std::string& AnsiForm,
                        std::string& PlainForm) {
   std::string base;
@@ -154,6 +159,7 @@ void ExpandColourCodes(const std::string& Text, int Fore, int Back, int Blink, s
   ExpandColourCodesByPasses(Text, Fore, Back, Blink, AnsiForm, PlainForm);
 }
 
+// The ANSI and plain forms, one span per pass.
 void ExpandColourCodesByPasses(const std::string& Text, int Fore, int Back, int Blink, std::string& AnsiForm,
                                std::string& PlainForm) {
   std::string base;

@@ -45,6 +45,7 @@ void ConvertCase(std::string& text, int Case) {
 
 }  // namespace
 
+// A number with its leading blank (or minus) and trailing blank.
 std::string NumberText(long Value) {
   std::string s = Value < 0 ? "-" : " ";
   s += std::to_string(Value < 0 ? -Value : Value);
@@ -52,12 +53,14 @@ std::string NumberText(long Value) {
   return s;
 }
 
+// Case-converts the caller's text in place, then shows it.
 void DISPLAY(std::string& Text, int Fore, int Back, int Blink, int Beep, int Row, int Col, int NewLine,
              int Centre, int Case, int Codes) {
   ConvertCase(Text, Case);
   DisplayText(Text, Fore, Back, Blink, Beep, Row, Col, NewLine, Centre, 0, Codes);
 }
 
+// Shows a text on both screens: position, colours, text and reset in one send.
 void DisplayText(const std::string& Text, int Fore, int Back, int Blink, int Beep, int Row, int Col, int NewLine,
                  int Centre, int Case, int Codes) {
   if (Case == 1 || Case == -1) {
@@ -115,6 +118,7 @@ void DisplayText(const std::string& Text, int Fore, int Back, int Blink, int Bee
   Caller.SuppressCodes = 0;
 }
 
+// Ends Count lines on both sides, keeping the tracked row within 1-23.
 void NewLines(int Count) {
   if (Count < 1) return;
   std::string remote;
@@ -132,6 +136,7 @@ void NewLines(int Count) {
   Caller.CurCol = 1;
 }
 
+// Clears both screens to the normalised background and redraws the status rows.
 void ClearScreen(int16_t& Back) {
   Caller.CurRow = 1;
   Caller.CurCol = 1;

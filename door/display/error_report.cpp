@@ -66,18 +66,22 @@ void WaitForLocalKey() {
 
 }  // namespace
 
+// Throws the failure towards its module's trap.
 void RaiseRuntimeError(int16_t ErrorNumber, int16_t Line) { throw RuntimeFault{ErrorNumber, Line}; }
 
+// The text of an error number.
 std::string ErrorText(int ErrorNumber) {
   for (const ErrorEntry& e : kErrorTexts)
     if (e.number == ErrorNumber) return e.text;
   return "Undefined error";
 }
 
+// One error-log line, without its line end.
 std::string ErrorLogLine(int ErrorNumber, int Line, const std::string& Date, const std::string& Time) {
   return "Lintel: ERROR # " + NumberText(ErrorNumber) + " in Line" + NumberText(Line) + " ON " + Date + " AT " + Time;
 }
 
+// Appends one line to the error log with a single write.
 bool AppendErrorLog(const std::string& Line) {
   std::string path = platform::ResolvePath(kLogName);
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -92,6 +96,7 @@ bool AppendErrorLog(const std::string& Line) {
   return ok;
 }
 
+// The error screen, the wait, the log line, the end of the program.
 void ReportRuntimeError(int16_t ErrorNumber, int16_t Line) {
   const std::string text = ErrorText(ErrorNumber);
   // The error screen shows whether or not the sysop had the display switched off.

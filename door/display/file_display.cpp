@@ -19,6 +19,7 @@ namespace {
 bool Local() { return Caller.LocalScreenOn == -1; }
 bool Remote() { return Caller.LocalOnly == 0; }
 
+// Text without leading and trailing blanks.
 std::string Trim(const std::string& s) {
   size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) return "";
@@ -37,6 +38,7 @@ std::string ReadWhole(const std::string& path) {
 
 }  // namespace
 
+// A screen file's lines.
 std::vector<std::string> ScreenFileLines(const std::string& Contents) {
   std::vector<std::string> lines;
   std::string line;
@@ -58,6 +60,7 @@ std::vector<std::string> ScreenFileLines(const std::string& Contents) {
   return lines;
 }
 
+// True when a line moves the cursor itself.
 bool IsPositionedAnsiLine(const std::string& Line) {
   for (size_t i = 0; i + 2 < Line.size(); ++i) {
     if (Line[i] != 27 || Line[i + 1] != '[') continue;
@@ -68,6 +71,7 @@ bool IsPositionedAnsiLine(const std::string& Line) {
   return false;
 }
 
+// The pause prompt on row 23, until ENTER.
 void PressEnter() {
   if (Caller.CurRow == 23) NewLines(1);
   int16_t row = Caller.CurRow, col = Caller.CurCol;
@@ -87,6 +91,7 @@ void PressEnter() {
   }
 }
 
+// The paging prompt on row 23, one key.
 void ContinueOrExit() {
   if (Caller.CurRow == 23) NewLines(1);
   else CLREOL(23, 1, 0);
@@ -106,6 +111,7 @@ void ContinueOrExit() {
   }
 }
 
+// Shows a screen file, page by page or in one piece.
 void ShowFile(std::string& FileName, int PauseAtEnd, int Mode) {
   FileName = Trim(FileName);
   if (FileName.empty() || !platform::FileExists(FileName)) {

@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "platform/local_screen.h"
 
+// Copies the local screen's 2000 cells.
 void SCRSAVE(SavedScreen& Buffer, int /*Page*/, int /*Fast*/) {
   // One page and no retrace to wait for: the copy is always the plain one.
   const platform::LocalScreen& screen = platform::Screen();
@@ -18,6 +19,7 @@ void SCRSAVE(SavedScreen& Buffer, int /*Page*/, int /*Fast*/) {
   }
 }
 
+// Replays rows 1-23 of a saved screen to both sides.
 void RedrawSavedScreen(const SavedScreen& Buffer) {
   ClearScreen(0);
   struct Colours {

@@ -64,6 +64,7 @@ struct Clock {
   int minute() const { return seconds / 60; }
 };
 
+// NowMinute, MinutesInDoor, MinutesUsed and MinutesLeft for this moment.
 void ComputeTimeFigures(const Clock& now) {
   int nowMinute = now.minute();
   if (Caller.DoorStartMinute > nowMinute) nowMinute += 1440;
@@ -82,6 +83,7 @@ int IdleSeconds(const Clock& now) {
   return std::min<int32_t>(ElapsedSeconds(Caller.LastKeyTime, now.seconds), 999);
 }
 
+// The normal status rows.
 void DrawNormalRows(const Clock& now) {
   int col = BeginRows();
   std::string who = "(" + Caller.BaudText;
@@ -113,6 +115,7 @@ void DrawNormalRows(const Clock& now) {
   EndRows();
 }
 
+// The sysop-key legend.
 void DrawHelpRows() {
   int col = BeginRows();
   std::string keys;
@@ -132,6 +135,7 @@ void DrawHelpRows() {
 
 }  // namespace
 
+// TimesOn in the status line's format.
 std::string TimesOnText(int TimesOn) {
   if (TimesOn <= 9) return NumberText(TimesOn);
   std::string digits = std::to_string(TimesOn);
@@ -139,6 +143,7 @@ std::string TimesOnText(int TimesOn) {
   return digits;
 }
 
+// Recomputes the time figures and draws the normal rows while the local screen is on.
 void DrawStatusLine() {
   Clock now{SecondsOfDay()};
   ComputeTimeFigures(now);
@@ -147,6 +152,7 @@ void DrawStatusLine() {
   Caller.HelpShown = 0;
 }
 
+// Switches rows 24-25 between the figures and the key legend.
 void ToggleStatusHelp() {
   if (Caller.HelpShown == 0) {
     Caller.HelpShown = 1;

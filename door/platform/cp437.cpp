@@ -29,6 +29,7 @@ constexpr char32_t kHigh[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 }  // namespace
 
+// The glyph's code point.
 char32_t Cp437ToUnicode(uint8_t ch) {
   if (ch < 32) return kLow[ch];
   if (ch == 127) return 0x2302;
@@ -36,6 +37,7 @@ char32_t Cp437ToUnicode(uint8_t ch) {
   return kHigh[ch - 128];
 }
 
+// The glyph in UTF-8.
 std::string Cp437ToUtf8(uint8_t ch) {
   char32_t u = Cp437ToUnicode(ch);
   std::string out;
@@ -52,6 +54,7 @@ std::string Cp437ToUtf8(uint8_t ch) {
   return out;
 }
 
+// A text in UTF-8.
 std::string Cp437TextToUtf8(const std::string& text) {
   std::string out;
   out.reserve(text.size());

@@ -22,11 +22,13 @@ constexpr std::array<bool, 256> kGlyphs = [] {
 inline bool IsGlyph(uint8_t b) { return kGlyphs[b]; }
 }  // namespace
 
+// The one local screen of the run.
 LocalScreen& Screen() {
   static LocalScreen screen;
   return screen;
 }
 
+// The console device: glyphs, control bytes and escape sequences.
 void LocalScreen::Write(std::string_view bytes) {
   const size_t n = bytes.size();
   for (size_t i = 0; i < n; ++i) {
@@ -110,6 +112,7 @@ void LocalScreen::LineFeed() {
   else if (curRow_ < kRows) ++curRow_;
 }
 
+// Moves the text window's rows up by one and blanks its last row.
 void LocalScreen::ScrollWindowUp() {
   if (winBottom_ > winTop_)
     std::memmove(&cells_[winTop_ - 1][0], &cells_[winTop_][0], sizeof(Cell) * kCols * (winBottom_ - winTop_));
@@ -117,11 +120,13 @@ void LocalScreen::ScrollWindowUp() {
   ++generation_;
 }
 
+// Blanks columns fromCol-toCol of a row in the current colour.
 void LocalScreen::Erase(int row, int fromCol, int toCol) {
   for (int c = std::max(1, fromCol); c <= std::min(kCols, toCol); ++c) cells_[row - 1][c - 1] = {' ', attr_};
   ++generation_;
 }
 
+// Puts the cursor at a position clamped into the text window.
 void LocalScreen::MoveTo(int row, int col) {
   curRow_ = std::clamp(row, winTop_, winBottom_);
   curCol_ = std::clamp(col, 1, kCols);
@@ -215,6 +220,7 @@ void LocalScreen::Colours() {
   attr_ = static_cast<uint8_t>(f | (b << 4) | (blink_ ? 0x80 : 0));
 }
 
+// Sets the console's colour state from an attribute byte.
 void LocalScreen::SetAttribute(uint8_t attr) {
   fore_ = attr & 7;
   bold_ = (attr & 8) != 0;
@@ -224,23 +230,28 @@ void LocalScreen::SetAttribute(uint8_t attr) {
   attr_ = attr;
 }
 
+// The console's current colour.
 uint8_t LocalScreen::Attribute() const { return attr_; }
 
+// Writes one cell directly.
 void LocalScreen::PutCell(int row, int col, uint8_t ch, uint8_t attr) {
   if (row < 1 || row > kRows || col < 1 || col > kCols) return;
   cells_[row - 1][col - 1] = {ch, attr};
   ++generation_;
 }
 
+// Reads one cell.
 Cell LocalScreen::GetCell(int row, int col) const {
   if (row < 1 || row > kRows || col < 1 || col > kCols) return {};
   return cells_[row - 1][col - 1];
 }
 
+// Writes a text directly, one cell per character.
 void LocalScreen::PutText(int row, int col, std::string_view text, uint8_t attr) {
   for (char c : text) PutCell(row, col++, static_cast<uint8_t>(c), attr);
 }
 
+// Moves the cursor, clamped to the screen.
 void LocalScreen::SetCursor(int row, int col) {
   curRow_ = std::clamp(row, 1, kRows);
   curCol_ = std::clamp(col, 1, kCols);
@@ -248,11 +259,13 @@ void LocalScreen::SetCursor(int row, int col) {
   ++generation_;
 }
 
+// Shows or hides the cursor.
 void LocalScreen::ShowCursor(bool shown) {
   cursorShown_ = shown;
   ++generation_;
 }
 
+// The BIOS teletype: one character at the cursor, moving on.
 void LocalScreen::Teletype(uint8_t ch) {
   wrapPending_ = false;
   ++generation_;
@@ -274,6 +287,7 @@ void LocalScreen::Teletype(uint8_t ch) {
   }
 }
 
+// Sets the rows the console works in.
 void LocalScreen::SetWindow(int topRow, int bottomRow) {
   topRow = std::clamp(topRow, 1, kRows);
   bottomRow = std::clamp(bottomRow, 1, kRows);
@@ -282,8 +296,10 @@ void LocalScreen::SetWindow(int topRow, int bottomRow) {
   winBottom_ = bottomRow;
 }
 
+// Blanks the text window in the console's colour.
 void LocalScreen::ClearWindow() { ClearWindow(attr_); }
 
+// Blanks the text window in a colour and homes the cursor.
 void LocalScreen::ClearWindow(uint8_t attr) {
   for (int r = winTop_; r <= winBottom_; ++r)
     for (auto& cell : cells_[r - 1]) cell = {' ', attr};
@@ -293,6 +309,7 @@ void LocalScreen::ClearWindow(uint8_t attr) {
   ++generation_;
 }
 
+// A blank screen as at power-on.
 void LocalScreen::Reset() {
   for (auto& row : cells_)
     for (auto& cell : row) cell = {' ', 7};
@@ -308,6 +325,7 @@ void LocalScreen::Reset() {
   ++generation_;
 }
 
+// Rows as text.
 std::string LocalScreen::Text(int firstRow, int lastRow) const {
   std::string out;
   for (int r = firstRow; r <= lastRow; ++r) {
@@ -317,6 +335,7 @@ std::string LocalScreen::Text(int firstRow, int lastRow) const {
   return out;
 }
 
+// The screen dump: characters, attributes, cursor.
 std::string LocalScreen::Dump() const {
   static const char* hex = "0123456789ABCDEF";
   std::string out = Text();

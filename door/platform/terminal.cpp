@@ -68,6 +68,7 @@ void Style(uint8_t attr, short& pair, attr_t& attrs) {
   }
 }
 
+// Colour pairs for the attribute bytes, as many as the terminal has.
 void SetUpColours() {
   if (!has_colors() || start_color() == ERR) return;
   assume_default_colors(COLOR_WHITE, COLOR_BLACK);
@@ -114,6 +115,7 @@ chtype NarrowGlyph(uint8_t ch) {
   }
 }
 
+// Draws one cell at a curses position.
 void DrawCell(int row, int col, const Cell& cell) {
   short pair;
   attr_t attrs;
@@ -130,6 +132,7 @@ void DrawCell(int row, int col, const Cell& cell) {
 
 }  // namespace
 
+// Starts the session on a terminal device.
 bool TerminalOpen(const std::string& ttyPath) {
   if (session) return true;
   int fd = ::open(ttyPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -174,6 +177,7 @@ bool TerminalOpen(const std::string& ttyPath) {
   return true;
 }
 
+// Ends the session.
 void TerminalClose() {
   if (!session) return;
   set_term(session->screen);
@@ -185,8 +189,10 @@ void TerminalClose() {
   session = nullptr;
 }
 
+// True while a session is open.
 bool TerminalIsOpen() { return session != nullptr; }
 
+// Shows the model's changes.
 void TerminalRender(const LocalScreen& screen) {
   if (!session) return;
   if (session->valid && screen.Generation() == session->generation && screen.BellCount() == session->bells) return;
@@ -218,6 +224,7 @@ void TerminalRender(const LocalScreen& screen) {
   doupdate();
 }
 
+// The next key, or -1.
 int TerminalReadKey() {
   if (!session) return -1;
   set_term(session->screen);
@@ -234,8 +241,10 @@ int TerminalReadKey() {
   }
 }
 
+// The keys' file descriptor, -1 when headless.
 int TerminalInputFd() { return session ? fileno(session->in) : -1; }
 
+// Gives the terminal to another program.
 void TerminalSuspend() {
   if (!session) return;
   set_term(session->screen);
@@ -244,6 +253,7 @@ void TerminalSuspend() {
   std::fflush(session->out);
 }
 
+// Takes the terminal back and draws everything.
 void TerminalResume() {
   if (!session) return;
   set_term(session->screen);
