@@ -177,21 +177,32 @@ bool choose_clue(const char* decoded, char* clue, size_t room, bool& too_long) {
     return true;
 }
 
-// One dictionary file held in memory and handed out line by line.
+// One dictionary file read forward in large blocks and handed out line by
+// line. The block buffer is reused, so a file costs no more memory than one
+// block however large it is; a line handed out stays in place until the next
+// call.
 class DictionaryLines {
 public:
-    DictionaryLines(FILE* file, int length) : length_(length) {
-        char chunk[1 << 16];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data_.insert(data_.end(), chunk, chunk + got);
-        std::fclose(file);
-    }
+    DictionaryLines(FILE* file, int length) : file_(file), length_(length), buffer_(kBlock + kLineBuffer) {}
+    ~DictionaryLines() { std::fclose(file_); }
+    DictionaryLines(const DictionaryLines&) = delete;
+    DictionaryLines& operator=(const DictionaryLines&) = delete;
+
     // The next line without its line end; false at the end of the file.
     bool next(const char*& line, size_t& size) {
-        if (pos_ >= data_.size()) return false;
-        const char* start = data_.data() + pos_;
-        const void* nl = std::memchr(start, '\n', data_.size() - pos_);
-        size_t n = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) : data_.size() - pos_;
+        const void* nl = nullptr;
+        for (;;) {
+            nl = std::memchr(buffer_.data() + pos_, '\n', end_ - pos_);
+            if (nl || at_end_) break;
+            if (end_ - pos_ >= static_cast<size_t>(kLineBuffer)) {
+                ++number_;
+                too_long();
+            }
+            refill();
+        }
+        if (pos_ >= end_) return false;
+        const char* start = buffer_.data() + pos_;
+        size_t n = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) : end_ - pos_;
         pos_ += n + (nl ? 1 : 0);
         ++number_;
         if (n > 0 && start[n - 1] == '\r') --n;
@@ -208,10 +219,27 @@ public:
     }
 
 private:
-    std::vector<char> data_;
-    size_t pos_ = 0;
-    long number_ = 0;
+    static constexpr size_t kBlock = 1 << 17;
+
+    // Moves the unfinished line to the front of the buffer and reads the next
+    // block behind it; a read error ends the file like its end does.
+    void refill() {
+        const size_t rest = end_ - pos_;
+        std::memmove(buffer_.data(), buffer_.data() + pos_, rest);
+        pos_ = 0;
+        end_ = rest;
+        const size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+        if (got == 0) at_end_ = true;
+        end_ += got;
+    }
+
+    FILE* file_;
     int length_;
+    std::vector<char> buffer_;
+    size_t pos_ = 0;
+    size_t end_ = 0;
+    bool at_end_ = false;
+    long number_ = 0;
 };
 
 // Looks up every table entry of `n` letters in the file for that length.

@@ -87,7 +87,7 @@ static std::string finish() {
         std::string error;
         const bool ok = ends_with(target, ".pdf") ? epson::render_pdf(sheets, target, error)
                                                   : epson::render_png(sheets, target, 150, error);
-        if (!ok) problem = "The virtual printer cannot write " + error;
+        if (!ok) problem = "The virtual printer " + error + ".";
     }
     device = nullptr;
     kind = Kind::None;

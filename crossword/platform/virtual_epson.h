@@ -34,7 +34,8 @@ constexpr double kCondensed = 72.0 / 17.16;
 // makes a last sheet of its own.
 std::vector<Sheet> interpret(const std::string& stream);
 
-// Draws the sheets into a PDF file; false with `error` set on failure.
+// Draws the sheets into a PDF file; false with `error` set on failure (a
+// phrase such as "cannot write page.pdf: ...", also when cairo does not load).
 bool render_pdf(const std::vector<Sheet>& sheets, const std::string& path, std::string& error);
 
 // Draws each sheet into a PNG at `dpi`: the first into `path`, later ones

@@ -190,6 +190,51 @@ TEST_F(LookupTest, TooLongLinesAndCluesStopTheRunWithTheirErrors) {
     }
 }
 
+// A three.dat of every word "aaa" to "zzz" (about half a megabyte, so lines
+// straddle the reader's block boundaries) with clues of varying length.
+static std::vector<std::string> every_three_letter_word() {
+    std::vector<std::string> lines;
+    for (char a = 'a'; a <= 'z'; ++a)
+        for (char b = 'a'; b <= 'z'; ++b)
+            for (char c = 'a'; c <= 'z'; ++c) {
+                const std::string word{a, b, c};
+                lines.push_back(word + ":Clue " + word + std::string(lines.size() % 37, '.'));
+            }
+    return lines;
+}
+
+TEST_F(LookupTest, LargeFileIsReadAcrossItsBlocks) {
+    const std::vector<std::string> lines = every_three_letter_word();
+    dir.write("three.dat", scrambled(lines));
+    // 21 words spread over the file, the last one its last line.
+    const char* words[] = {"aab", "bqx", "cat", "dog", "ewe", "fox", "gnu", "hen", "ibx", "jay", "kit",
+                           "lob", "mix", "nut", "owl", "pig", "ram", "sow", "tux", "yak", "zzz"};
+    std::string grid = "*************\n";
+    for (int row = 0; row < 7; ++row) {
+        grid += "*";
+        for (int k = 0; k < 3; ++k) grid += std::string(words[row * 3 + k]) + "*";
+        grid += "\n*************\n";
+    }
+    load(grid);
+    find_a_clue();
+    for (const char* word : words) {
+        const size_t index = static_cast<size_t>((word[0] - 'a') * 676 + (word[1] - 'a') * 26 + (word[2] - 'a'));
+        EXPECT_EQ(clue_of(word), lines[index].substr(4)) << word;
+    }
+
+    // A line too long deep into the file is refused with its own number.
+    std::vector<std::string> broken = lines;
+    broken[12000] = broken[12000].substr(0, 4) + std::string(1100, 'x');
+    dir.write("three.dat", scrambled(broken));
+    try {
+        find_a_clue();
+        FAIL() << "no exit";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.status, 6);
+        EXPECT_NE(e.message.find("Line 12001 of three.dat"), std::string::npos) << e.message;
+    }
+}
+
 TEST_F(LookupTest, FixedSeedReproducesTheChoice) {
     dir.write("three.dat", scrambled({"cab:One:Two:Three:Four:Five"}));
     load("*****\n*cab*\n*****\n");
