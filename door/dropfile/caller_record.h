@@ -158,7 +158,8 @@ struct CallerRecord {
   // every byte the door does not change goes back exactly as it was read.
   std::string PcbSysRecord;    // the PCBOARD.SYS record (128 bytes)
   std::string PcbUserRecord;   // the caller's record of the PCBoard user file (400 bytes)
-  std::string UsersSysRecord;  // USERS.SYS header and fixed user record (258, or 285 from version 15.00)
+  std::string UsersSysRecord;  // USERS.SYS header and fixed user record (258 bytes, or 285 from version 15.00;
+                               // fewer when the file holds fewer, and then written back at that length)
 };
 
 // The one caller record of the run.

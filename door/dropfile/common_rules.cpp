@@ -16,6 +16,7 @@ namespace dropfile {
 TextDropFileShape LastTextDropFile;
 
 namespace {
+// True for 0-9.
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
@@ -94,6 +95,7 @@ int32_t Saturate32(int64_t Value) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
+// The leading number, held to a 16-bit or a 32-bit field.
 int16_t Number16(std::string_view Text) { return Saturate16(NumberFromText(Text)); }
 int32_t Number32(std::string_view Text) { return Saturate32(NumberFromText(Text)); }
 
@@ -183,6 +185,7 @@ std::vector<std::string> ReadTextDropFile(const std::string& Path, int LineCount
   return lines;
 }
 
+// True when the file read had lines past its format's count.
 bool KeepAllLines() { return !LastTextDropFile.ExtraLines.empty(); }
 
 // Writes a text drop file back whole.

@@ -14,7 +14,9 @@ using namespace dropfile;
 namespace {
 constexpr int kLines = 52;
 
+// A "Y"/"N" line as a flag: only "Y" is on.
 int16_t FlagOf(const std::string& Line) { return Line == "Y" ? -1 : 0; }
+// A flag as "Y"/"N".
 std::string YesNo(int16_t Flag) { return Flag == -1 ? "Y" : "N"; }
 }  // namespace
 

@@ -130,6 +130,7 @@ void WriteBackDropFile() {
     }
 }
 
+// True for a type some reader sets.
 bool IsDropFileType(int16_t Type) {
   for (const DropFileFamily& family : kFamilies)
     if (family.Type == Type) return true;

@@ -174,6 +174,16 @@ TEST_F(Pcboard, BlankConnectSpeedEndsAtOnceWithoutWritingAnything) {
   EXPECT_FALSE(Exists("LINTEL.ERR"));
 }
 
+TEST_F(Pcboard, PcboardSysShorterThanItsRecordEndsTheDoorUntouched) {
+  const std::string shortSys = PcboardSys().b.substr(0, 100);
+  Write("PCBOARD.SYS", shortSys);
+  Configure("PCBOARD.SYS");
+  EXPECT_NE(EndStatusOf([] { ReadDropFile(); }), 0);
+  EXPECT_NE(platform::Screen().Text(1, 3).find("Error reading PCBOARD.SYS"), std::string::npos);
+  EXPECT_EQ(Read("PCBOARD.SYS"), shortSys);
+  EXPECT_EQ(Read("users"), users_);
+}
+
 TEST_F(Pcboard, PcbdatNamesPcboardDatWhenSet) {
   std::filesystem::create_directories(Path("pcb"));
   std::filesystem::rename(Path("PCBOARD.DAT"), Path("pcb/Main.Dat"));
