@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   // The real machine, chosen by the same reading of the command line that start-up makes.
   CommandLineOptions options = ParseCommandLine();
   platform::LinuxOptions machine;
-  machine.callerOnStdio = options.Fossil;
+  machine.callerOnStdio = options.Fossil || ConfigNamesDoor32();
   machine.localRun = options.Local;
   platform::InstallLinuxBackend(machine);
   int status = RunTrapped();

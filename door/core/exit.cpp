@@ -83,7 +83,7 @@ void EndSession(const std::string& ExitMode) {
       FarewellLine("Please wait while |" + bbs + "| reloads.", "Please wait while " + bbs + " RELOADS.", 11);
       DISPLAY(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
     }
-    if (Caller.DropFileType >= 1 && Caller.DropFileType <= 10) {
+    if (IsDropFileType(Caller.DropFileType)) {
       try {
         WriteBackDropFile();
       } catch (const RuntimeFault& fault) {

@@ -236,6 +236,11 @@ void StartSession() {
     SplitFirstWord(CommandLineAsGiven, givenFirst, rest);
     ReadConfigurationFile(Trim(givenFirst));
     ReadDropFile();
+    if (Caller.DropFileType == 11) {
+      // DOOR32.SYS hands the door the open connection: standard input/output or an inherited descriptor.
+      Caller.FossilMode = 1;
+      if (Door32Handle >= 0) platform::UseLineDescriptor(Door32Handle);
+    }
   }
 
   if (Caller.FirstName.empty()) {
@@ -261,6 +266,21 @@ void StartSession() {
     SerialOpen(Caller.ComPort, Caller.IrqNumber, 0, 0, 0, 3, 0);
   }
   ArmCarrierEvent();
+}
+
+// True when the configuration file named on the command line gives a DOOR32.SYS as its drop file.
+bool ConfigNamesDoor32() {
+  CommandLineOptions options = ParseCommandLine();
+  if (options.Local) return false;
+  std::string givenFirst, rest;
+  SplitFirstWord(CommandLineAsGiven, givenFirst, rest);
+  std::string path = platform::FileExists(Trim(givenFirst)) ? Trim(givenFirst) : options.ConfigPath;
+  std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+  std::string first;
+  if (!in || !std::getline(in, first)) return false;
+  first = Upper(Trim(first.substr(0, first.find('\r'))));
+  const std::string name = "DOOR32.SYS";
+  return first.size() >= name.size() && first.compare(first.size() - name.size(), name.size(), name) == 0;
 }
 
 // The operating system's version; a major version 0 is reported as 1.

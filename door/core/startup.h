@@ -14,6 +14,10 @@ inline constexpr int16_t kLocConfigFile = 10;
 void SetCommandLine(int argc, char** argv);
 // Sets CommandLine from a text (tests; the same rules as the program's arguments).
 void SetCommandLineText(const std::string& Text);
+// True when the configuration file named on the command line gives a DOOR32.SYS
+// as its drop file (its caller is on the door's standard input/output or an
+// inherited descriptor, even without "/FD").
+bool ConfigNamesDoor32();
 // The door's start-up; returns only when the door can run.
 void StartSession();
 // The operating system's version; a major version 0 is reported as 1.

@@ -82,6 +82,8 @@ class FakePlatform : public Backend {
   bool LineDataWaiting() override;
   int LineReadByte() override;
   bool LineSend(std::string_view bytes) override;
+  void UseLineDescriptor(int fd) override { lineDescriptor = fd; }
+  int lineDescriptor = -1;  // what UseLineDescriptor named (-1: standard input/output)
   bool LineCarrierLost() override { return !carrier || terminate; }
   std::string LocalReadKey() override;
   void LocalScreenRefresh() override { ++refreshCount; }

@@ -87,6 +87,12 @@ bool SameDevice(const struct stat& a, int fd) {
   return fstat(fd, &b) == 0 && S_ISCHR(b.st_mode) && S_ISCHR(a.st_mode) && a.st_rdev == b.st_rdev;
 }
 
+// True when the terminal at path is the device of either line descriptor.
+bool IsCallersLine(const std::string& path, int in, int out) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && (SameDevice(st, in) || SameDevice(st, out));
+}
+
 // True when fd is a terminal and it is this process's controlling terminal.
 bool IsControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) != -1; }
 
@@ -217,8 +223,15 @@ class LinuxBackend : public Backend {
   // --- caller's line ---
   int LineOpen(int port, bool fossil) override {
     if (fossil) {
-      if (!stdio_) stdio_.reset(StdioLine::Open(0, 1, settings_, &stopRequested));
+      const int in = lineFd_ >= 0 ? lineFd_ : 0, out = lineFd_ >= 0 ? lineFd_ : 1;
+      if (!stdio_) stdio_.reset(StdioLine::Open(in, out, settings_, &stopRequested));
       line_ = stdio_.get();
+      // Whatever the command line said, the sysop's mirror never goes out on the caller's line.
+      if (line_ && !ttyPath_.empty() && IsCallersLine(ttyPath_, in, out)) {
+        TerminalClose();
+        ttyPath_.clear();
+        StartMonitor();
+      }
       return line_ ? kFossilAnswer : 0;
     }
     const std::string path = SerialDevicePath(port, EnvOf);
@@ -226,6 +239,7 @@ class LinuxBackend : public Backend {
     line_ = device_.get();
     return line_ ? 1 : 0;
   }
+  void UseLineDescriptor(int fd) override { lineFd_ = fd; }
   void LineClose() override {
     if (device_) device_->Close();
     device_.reset();
@@ -302,6 +316,7 @@ class LinuxBackend : public Backend {
   LinuxOptions options_;
   LineSettings settings_;
   std::string ttyPath_;
+  int lineFd_ = -1;  // the caller's inherited descriptor, -1 for standard input/output
   std::unique_ptr<StdioLine> stdio_;
   std::unique_ptr<DeviceLine> device_;
   LineDriver* line_ = nullptr;

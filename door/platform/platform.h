@@ -43,6 +43,9 @@ class Backend {
   virtual int LineReadByte() = 0;              // next received byte, -1 when none waits
   virtual bool LineSend(std::string_view bytes) = 0;  // false when the carrier went while sending
   virtual bool LineCarrierLost() = 0;
+  // The caller's connection is this inherited descriptor rather than standard
+  // input/output (a DOOR32.SYS handle); takes effect at the next fossil-mode open.
+  virtual void UseLineDescriptor(int fd) { (void)fd; }
 
   // --- local keyboard and screen ---
   virtual std::string LocalReadKey() = 0;      // "" none; one byte, or NUL + scan code
@@ -77,6 +80,7 @@ inline bool LineDataWaiting() { return Current().LineDataWaiting(); }
 inline int LineReadByte() { return Current().LineReadByte(); }
 inline bool LineSend(std::string_view bytes) { return Current().LineSend(bytes); }
 inline bool LineCarrierLost() { return Current().LineCarrierLost(); }
+inline void UseLineDescriptor(int fd) { Current().UseLineDescriptor(fd); }
 inline std::string LocalReadKey() { return Current().LocalReadKey(); }
 inline void LocalScreenRefresh() { Current().LocalScreenRefresh(); }
 inline std::string GetEnv(const std::string& name) { return Current().GetEnv(name); }

@@ -60,6 +60,12 @@ TEST_F(DoorTest, AConfigurationUnderUsrLocalIsNoLocalRun) {
   EXPECT_EQ(platform::Screen().Text().find("Returning you to DOS"), std::string::npos);
 }
 
+TEST_F(DoorTest, ADoor32CallerLeavesWithoutAnErrorScreen) {
+  Caller.DropFileType = 11;  // read only: nothing is written back, and that is no failure
+  EXPECT_EQ(ExitStatusOf([] { EndSession("Y"); }), 0);
+  EXPECT_EQ(platform::Screen().Text().find("Error writing System File!!"), std::string::npos);
+}
+
 TEST_F(DoorTest, EndingBeforeADropFileWasReadShowsTheErrorScreen) {
   Caller.DropFileType = 0;
   EXPECT_EQ(ExitStatusOf([] { EndSession("N"); }), 0);

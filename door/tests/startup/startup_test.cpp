@@ -10,6 +10,9 @@
 #include <iterator>
 #include <map>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "core/exit.h"
 #include "core/serial_line.h"
 #include "display/error_report.h"
@@ -253,6 +256,30 @@ TEST_F(StartSessionTest, FirstNameLocalOnlyAndTheLine) {
   EXPECT_EQ(Caller.FirstName, "");
   EXPECT_EQ(Caller.LocalOnly, 1);
   EXPECT_EQ(fake_->lineOpenCount, 0);
+}
+
+// DOOR32.SYS gives the door an open connection: as Synchronet and ENiGMA write it for a door
+// on standard input/output (an invalid handle), as Mystic writes it on Linux (handle 1), and
+// as a BBS that passes an inherited socket writes it (type 2 with that descriptor).
+TEST_F(StartSessionTest, Door32CallerIsOnTheGivenConnectionEvenWithoutFd) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  struct Case { std::string type, handle; int descriptor; };
+  for (const Case& c : {Case{"0", "-1", -1}, Case{"2", "1", -1}, Case{"2", std::to_string(pair[0]), pair[0]}}) {
+    Fresh();
+    Write("DOOR32.SYS", c.type + "\r\n" + c.handle + "\r\n38400\r\nMy BBS\r\n7\r\nJoe Caller\r\nJoe\r\n"
+                        "20\r\n45\r\n1\r\n3\r\n");
+    std::string cfg = Write("reva.cfg", (dir_ / "DOOR32.SYS").string() + "\r\nMy BBS\r\nJane\r\nDoe\r\n");
+    EXPECT_EQ(Start(cfg), -1) << c.type << " " << c.handle;
+    EXPECT_TRUE(ConfigNamesDoor32());
+    EXPECT_EQ(Caller.DropFileType, 11);
+    EXPECT_EQ(Caller.LocalOnly, 0);
+    EXPECT_EQ(Caller.FossilMode, 1);
+    EXPECT_EQ(fake_->lineDescriptor, c.descriptor) << c.type << " " << c.handle;
+    EXPECT_EQ(fake_->lineOpenCount, 1);
+  }
+  close(pair[0]);
+  close(pair[1]);
 }
 
 TEST_F(StartSessionTest, RefusalsEndTheProgram) {
