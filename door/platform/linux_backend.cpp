@@ -178,6 +178,8 @@ class LinuxBackend : public Backend {
       int64_t left = until - MonotonicMs();
       if (left <= 0 || stopRequested) return;
       std::vector<pollfd> fds{{wakePipe[0], POLLIN, 0}};
+      // A caller who hangs up ends the wait: the door notices at its next step, not seconds later.
+      if (line_) fds.push_back({line_->InputFd(), POLLRDHUP, 0});
       if (MonitorRunning()) {
         MonitorPollFds(fds);
         left = MonitorWaitLimitMs(left);
@@ -185,6 +187,7 @@ class LinuxBackend : public Backend {
       poll(fds.data(), fds.size(), static_cast<int>(std::min<int64_t>(left, 60000)));
       DrainWakePipe();
       ServiceMonitor();
+      if (line_ && (fds[1].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) return;
     }
   }
 

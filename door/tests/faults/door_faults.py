@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""The door under the faults a BBS and its callers cause: the caller's
+connection cut after any byte the door sent, and the BBS's SIGHUP or SIGTERM
+at any moment of a visit.
+
+The real reva program runs as a BBS service starts it: a folder with a
+DOOR.SYS and the door's configuration, "reva door.cfg /FD" with the door's end
+of a socket pair as standard input and output, no terminal, its own process
+group, the sysop's monitor socket in the folder. A scripted caller goes
+through a whole visit (ANSI answer, title, REVA, two lines of chat, QUIT,
+closing screen). First a complete visit is measured (N bytes from the door);
+then runs cut the line right after the door's byte k for k = 1..5, a spread
+of points over 1..N and the last bytes; then runs send SIGHUP and SIGTERM at
+moments a seeded random generator picks. Every run must end with exit status
+0 within --limit seconds of the cut or signal, leave no process of its group
+behind, give back a whole DOOR.SYS (52 lines, CR LF, minutes left a number,
+the rest as the complete visit gives it back), write no LINTEL.ERR and leave
+no stray file (temporary drop file, monitor socket). A table of every run is
+printed; the exit status is 0 when every run passed.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import random
+import shutil
+import signal
+import socket
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import reva_visit  # noqa: E402
+
+SETTLE_GRACE = 10.0  # seconds past the limit before a run that did not end counts as hung
+
+
+class RunResult:
+    def __init__(self, kind, at):
+        self.kind, self.at = kind, at
+        self.seen = 0
+        self.exit = None
+        self.seconds = None     # from the cut or signal to the door's exit
+        self.visit_seconds = None
+        self.problems = []
+        self.door_sys = None
+        self.note = ""
+
+    @property
+    def ok(self):
+        return not self.problems
+
+
+def one_run(args, root, index, kind, at=None, reference=None):
+    """One visit of kind "full", "cut" (at = byte k) or "SIGHUP"/"SIGTERM"
+    (at = seconds after the door's first byte); returns its RunResult."""
+    r = RunResult(kind, at)
+    folder = os.path.join(root, "run%03d" % index)
+    cfg = reva_visit.make_node_folder(folder, args.data)
+    monitor = os.path.join(folder, "monitor")
+    os.mkdir(monitor, 0o700)
+    expected_files = sorted(os.listdir(folder))
+    err_path = os.path.join(root, "run%03d.stderr" % index)
+
+    ours, theirs = socket.socketpair()
+    with open(err_path, "wb") as err:
+        door = reva_visit.start_door(args.reva, cfg, theirs.fileno(), folder,
+                                     {"REVA_MONITOR_DIR": monitor}, stderr=err)
+    theirs.close()
+    started = time.monotonic()
+    signal_time = []
+    timer = None
+
+    def fire():
+        signal_time.append(time.monotonic())
+        try:
+            os.kill(door.pid, signal.SIGHUP if kind == "SIGHUP" else signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+
+    def first_byte():
+        nonlocal timer
+        if kind in ("SIGHUP", "SIGTERM"):
+            timer = threading.Timer(at, fire)
+            timer.start()
+
+    caller = reva_visit.Caller(ours, cut_at=at if kind == "cut" else None,
+                               patience=args.patience, on_first_byte=first_byte)
+    try:
+        reva_visit.run_visit(caller)
+    except reva_visit.Cut:
+        pass
+    except reva_visit.DoorGone:
+        if kind == "cut":
+            r.note = "the door ended after %d bytes, before the cut" % len(caller.seen)
+    except TimeoutError as e:
+        r.problems.append("the caller waited in vain: %s" % e)
+    if timer:
+        timer.join()
+    r.seen = len(caller.seen)
+    if caller.eof_time:
+        r.visit_seconds = caller.eof_time - started
+
+    # The door must end by itself; it is killed only when it did not.
+    t0 = caller.cut_time if kind == "cut" and caller.cut_time else (signal_time[0] if signal_time else started)
+    try:
+        r.exit = door.wait(timeout=max(0.0, t0 + args.limit + SETTLE_GRACE - time.monotonic()))
+        ended = time.monotonic()
+    except Exception:
+        reva_visit.kill_group(door.pid)
+        door.wait()
+        r.problems.append("the door did not end (killed)")
+        ended = None
+    if not caller.closed:
+        caller.hang_up()
+    if ended is not None and kind != "full":
+        r.seconds = ended - t0
+        if r.seconds > args.limit:
+            r.problems.append("ended %.2f s after the %s" % (r.seconds, "cut" if kind == "cut" else "signal"))
+    if r.exit not in (None, 0):
+        r.problems.append("exit status %d" % r.exit)
+    if reva_visit.group_alive(door.pid):
+        reva_visit.kill_group(door.pid)
+        r.problems.append("a process of the door's group was left behind")
+
+    problem = reva_visit.check_door_sys(os.path.join(folder, "DOOR.SYS"), reference=reference)
+    if problem:
+        r.problems.append(problem)
+    else:
+        r.door_sys = reva_visit.door_sys_lines(os.path.join(folder, "DOOR.SYS"))
+    if os.path.exists(os.path.join(folder, "LINTEL.ERR")):
+        with open(os.path.join(folder, "LINTEL.ERR"), "rb") as f:
+            r.problems.append("LINTEL.ERR: %r" % f.read()[:200])
+    stray = sorted(set(os.listdir(folder)) - set(expected_files) - {"LINTEL.ERR"})
+    if stray:
+        r.problems.append("stray files: %s" % ", ".join(stray))
+    # The node's lock file stays by design (locking never races); its socket must go.
+    left = [f for f in os.listdir(monitor) if not f.endswith(".lock")] if os.path.isdir(monitor) else []
+    if left:
+        r.problems.append("left in the monitor folder: %s" % ", ".join(sorted(left)))
+    if r.problems:
+        with open(err_path, "rb") as f:
+            text = f.read().decode("utf-8", "replace").strip()
+        if text:
+            r.problems.append("stderr: " + text[-300:].replace("\n", " | "))
+    else:
+        shutil.rmtree(folder, ignore_errors=True)
+        os.unlink(err_path)
+    return r
+
+
+def cut_points(n, spread):
+    """k = 1..5, `spread` points spread evenly over 1..n, and the last three bytes."""
+    points = set(range(1, min(5, n) + 1)) | set(range(max(1, n - 2), n + 1))
+    for i in range(spread):
+        points.add(1 + round(i * (n - 1) / max(1, spread - 1)))
+    return sorted(points)
+
+
+def print_table(results):
+    print("%-8s %9s %7s %5s %7s  %s" % ("run", "at", "seen", "exit", "secs", "result"))
+    for r in results:
+        at = "%d" % r.at if r.kind == "cut" else ("%.3fs" % r.at if r.at is not None else "-")
+        secs = "%.2f" % r.seconds if r.seconds is not None else "-"
+        exitc = "-" if r.exit is None else str(r.exit)
+        result = "ok" if r.ok else "FAIL: " + "; ".join(r.problems)
+        if r.note:
+            result += " (%s)" % r.note
+        print("%-8s %9s %7d %5s %7s  %s" % (r.kind, at, r.seen, exitc, secs, result))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--reva", required=True, help="the reva program to test")
+    ap.add_argument("--data", default=os.path.join(here, "..", "..", "data"),
+                    help="folder with the persona scripts and the About page")
+    ap.add_argument("--cuts", type=int, default=60, help="cut points spread over the visit (default 60)")
+    ap.add_argument("--signals", type=int, default=20, help="runs per signal, SIGHUP and SIGTERM (default 20)")
+    ap.add_argument("--seed", type=int, default=8, help="seed of the signal moments (default 8)")
+    ap.add_argument("--jobs", type=int, default=8, help="runs at a time (default 8)")
+    ap.add_argument("--limit", type=float, default=2.0,
+                    help="seconds from a cut or signal within which the door must have ended (default 2)")
+    ap.add_argument("--patience", type=float, default=20.0,
+                    help="seconds the caller waits for the door before the run fails (default 20)")
+    args = ap.parse_args()
+    args.reva = os.path.abspath(args.reva)
+    args.data = os.path.abspath(args.data)
+
+    root = tempfile.mkdtemp(prefix="reva-faults-")
+    began = time.monotonic()
+    failed = 0
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            # A complete visit, twice: its length and the drop file it gives back.
+            fulls = [f.result() for f in [pool.submit(one_run, args, root, i, "full") for i in range(2)]]
+            print_table(fulls)
+            if not all(r.ok for r in fulls):
+                print("door_faults: the complete visit fails; nothing else is tried")
+                return 1
+            n = min(r.seen for r in fulls)
+            if fulls[0].seen != fulls[1].seen:
+                print("note: two complete visits sent %d and %d bytes" % (fulls[0].seen, fulls[1].seen))
+            reference = fulls[0].door_sys
+            visit = min(r.visit_seconds for r in fulls)
+            print("a complete visit: %d bytes from the door in %.2f s; DOOR.SYS line 19 = %s"
+                  % (n, visit, reference[18].decode()))
+
+            rng = random.Random(args.seed)
+            plan = [("cut", k) for k in cut_points(n, args.cuts)]
+            for sig in ("SIGHUP", "SIGTERM"):
+                plan += [(sig, round(rng.uniform(0.0, visit * 0.95), 3)) for _ in range(args.signals)]
+            futures = [pool.submit(one_run, args, root, 2 + i, kind, at, reference)
+                       for i, (kind, at) in enumerate(plan)]
+            results = [f.result() for f in futures]
+        print_table(results)
+        failed = sum(1 for r in results if not r.ok)
+        for kind in ("cut", "SIGHUP", "SIGTERM"):
+            rs = [r for r in results if r.kind == kind]
+            secs = [r.seconds for r in rs if r.seconds is not None]
+            print("%-7s %3d runs, %3d passed, slowest end %.2f s after the %s"
+                  % (kind, len(rs), sum(r.ok for r in rs), max(secs) if secs else 0,
+                     "cut" if kind == "cut" else "signal"))
+        print("door_faults: %d runs in %.0f s (seed %d, limit %.1f s), %s"
+              % (len(results), time.monotonic() - began, args.seed, args.limit,
+                 "all passed" if not failed else "%d FAILED (folders kept in %s)" % (failed, root)))
+    finally:
+        if not failed:
+            shutil.rmtree(root, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
