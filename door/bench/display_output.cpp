@@ -26,8 +26,9 @@
 
 namespace {
 
-// 60 visible characters, four colour spans.
-const std::string kLine = "The ^quick^ brown `fox` jumps over the {lazy} dog, @running@ far away.";
+// 60 visible characters, four colour spans ("{" and "}" are two different
+// markers, so a span needs the same one at both ends).
+const std::string kLine = "The ^quick^ brown `fox` jumps over the |lazy| dog, then @runs@ away.";
 
 platform::FakePlatform* SetUpDoor(bool localCopy) {
   Caller = CallerRecord{};

@@ -4,6 +4,7 @@
 #include "display/display.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "core/serial_line.h"
@@ -29,6 +30,9 @@ std::string_view PositionSequence(char* buf, int row, int col) {
   *p++ = 'f';
   return std::string_view(buf, static_cast<size_t>(p - buf));
 }
+
+// What ends every positioned DISPLAY: attributes back to normal.
+constexpr std::string_view kReset = "\x1b[0m";
 
 int16_t Clamp16(long v, int lo, int hi) { return static_cast<int16_t>(std::clamp<long>(v, lo, hi)); }
 
@@ -71,44 +75,42 @@ void DisplayText(const std::string& Text, int Fore, int Back, int Blink, int Bee
   if (Row != 0) Caller.CurRow = static_cast<int16_t>(Row);
   if (Col != 0) Caller.CurCol = static_cast<int16_t>(Col);
 
-  std::string ansi, plain;
-  if (Codes != 0) {
-    ExpandColourCodes(Text, Fore, Back, Blink, ansi, plain);
-  } else {
-    ansi = Blink != 0 ? BlinkSequence(Fore, Back) : ColourSequence(Fore, Back);
-    ansi += Text;
-    plain = Text;
-  }
+  const ColourExpansion expansion(Text, Fore, Back, Blink, Codes != 0);
+  const size_t plainLength = expansion.PlainSize();
 
   Caller.CurRow = Clamp16(Caller.CurRow, 1, 23);
   Caller.CurCol = Clamp16(Caller.CurCol, 1, 80);
-  if (Centre == 1 && plain.size() <= 80) {
-    int pad = 80 - static_cast<int>(plain.size());
+  if (Centre == 1 && plainLength <= 80) {
+    int pad = 80 - static_cast<int>(plainLength);
     Caller.CurCol = static_cast<int16_t>(pad >= 2 ? pad / 2 : 1);
   }
 
-  // The output is built in the ANSI form's own buffer: position, body, reset.
-  const size_t plainLength = plain.size();
-  std::string& out = ansi;
-  if (Caller.AnsiOn == -1) {
-    if (Caller.ColourOn != -1) out = plain;
-    char position[16] = "\x1b[";
-    std::string_view pos = PositionSequence(position, Caller.CurRow, Caller.CurCol);
-    out.insert(0, pos.data(), pos.size());
-    out += "\x1b[0m";
-  } else {
-    out = plain;
-  }
+  // The output, sized first and written once in place: position, the ANSI
+  // (or, without colour, the plain) form, reset; the bell for the caller only.
+  const bool ansi = Caller.AnsiOn == -1;
+  const bool colour = ansi && Caller.ColourOn == -1;
+  const bool remote = Caller.LocalOnly == 0;
+  char position[16] = "\x1b[";
+  std::string_view pos;
+  if (ansi) pos = PositionSequence(position, Caller.CurRow, Caller.CurCol);
+  const size_t shown = pos.size() + (colour ? expansion.AnsiSize() : plainLength) + (ansi ? kReset.size() : 0);
+  static thread_local std::string out;  // keeps its capacity between calls
+  out.resize(shown + (remote && Beep != 0 ? 1 : 0));
+  char* p = out.data();
+  if (ansi) std::memcpy(p, pos.data(), pos.size());
+  p = colour ? expansion.WriteAnsi(p + pos.size()) : expansion.WritePlain(p + pos.size());
+  if (ansi) std::memcpy(p, kReset.data(), kReset.size());
+  if (remote && Beep != 0) out[shown] = '\a';
 
   if (Caller.LocalScreenOn == -1) {
     platform::LocalScreen& screen = platform::Screen();
     screen.SetCursor(Caller.CurRow, Caller.CurCol);
-    screen.Write(out);
+    screen.Write(std::string_view(out.data(), shown));
   }
-  if (Caller.LocalOnly == 0) {
-    if (Beep != 0) out += '\a';
-    SerialSendText(out);
-  }
+  // Nothing here reads `out` after the send: a carrier loss noticed while
+  // sending ends the session from inside SerialSendText, and what that shows
+  // comes through here again.
+  if (remote) SerialSendText(out);
 
   Caller.CurCol = Clamp16(static_cast<long>(Caller.CurCol) + static_cast<long>(plainLength), 1, 80);
   if (NewLine != 0) NewLines(1);

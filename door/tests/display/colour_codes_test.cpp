@@ -155,4 +155,36 @@ TEST_F(ColourCodes, TheShortcutGivesWhatThePassesGive) {
   }
 }
 
+TEST_F(ColourCodes, LongTextsAndEveryByteExpandAsThePassesDo) {
+  // Texts up to 200 bytes, so that spans and markers fall on every side of the
+  // 16-byte blocks the one pass tests at a time, over bytes next to the markers
+  // in value, control bytes and bytes above 127; now and then with codes
+  // suppressed or a monochrome caller.
+  const std::string alphabet = std::string("~`@^|{}*%") + "z\x7f\x80\xff" + std::string(1, '\0') +
+                               "$&)+?A]_a\x1b" + "abcdefghijklmnopqrstuvwxyz     ";
+  uint32_t seed = 777;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int n = 0; n < 6000; ++n) {
+    std::string text;
+    const bool dense = next() % 2 == 0;  // markers and prefixes only, or mostly letters
+    for (int len = static_cast<int>(next() % 201); len > 0; --len)
+      text += alphabet[next() % (dense ? 9 : alphabet.size())];
+    int fore = static_cast<int>(next() % 18) - 1, back = static_cast<int>(next() % 9), blink = static_cast<int>(next() % 2);
+    Caller.SuppressCodes = next() % 8 == 0 ? 1 : 0;
+    Caller.ColourOn = next() % 8 == 0 ? 0 : -1;
+    std::string a1, p1, a2, p2;
+    ExpandColourCodes(text, fore, back, blink, a1, p1);
+    ExpandColourCodesByPasses(text, fore, back, blink, a2, p2);
+    ASSERT_EQ(a1, a2) << text;
+    ASSERT_EQ(p1, p2) << text;
+  }
+}
+
+TEST_F(ColourCodes, ATextExpandedIntoItsOwnFormIsReadFirst) {
+  std::string text = "Type ^QUIT^", plain;
+  ExpandColourCodes(text, 14, 1, 0, text, plain);
+  EXPECT_EQ(text, "\x1b[1;33;44mType " + R + "\x1b[1;31;44mQUIT" + R + "\x1b[1;33;44m");
+  EXPECT_EQ(plain, "Type QUIT");
+}
+
 }  // namespace

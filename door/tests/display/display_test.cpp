@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/colour_codes.h"
 #include "display_fixture.h"
 
 namespace {
@@ -185,6 +186,50 @@ TEST_F(Display, NumbersAsTextCarryTheirBlanks) {
   EXPECT_EQ(NumberText(53), " 53 ");
   EXPECT_EQ(NumberText(0), " 0 ");
   EXPECT_EQ(NumberText(-5), "-5 ");
+}
+
+TEST_F(Display, EveryCallSendsThePositionTheFormAndTheResetOfItsExpansion) {
+  // Random calls over texts, colours, positions, centring, codes on or off and
+  // the caller's settings; what is sent must be built from the pass-by-pass
+  // expansion exactly so, and the tracked column must follow the plain form.
+  const char alphabet[] = "~`@^|{}*%abc xyz";
+  uint32_t seed = 4242;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
+  Caller.LocalScreenOn = 0;  // what the local copy shows is checked by effect elsewhere
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    for (int len = static_cast<int>(next() % 90); len > 0; --len) text += alphabet[next() % (sizeof alphabet - 1)];
+    const int fore = static_cast<int>(next() % 16), back = static_cast<int>(next() % 8);
+    const int blink = static_cast<int>(next() % 2), beep = static_cast<int>(next() % 4 == 0);
+    const int row = static_cast<int>(next() % 33) - 2, col = static_cast<int>(next() % 93) - 2;
+    const int centre = static_cast<int>(next() % 3), codes = static_cast<int>(next() % 4 != 0);
+    Caller.AnsiOn = next() % 6 == 0 ? 0 : -1;
+    Caller.ColourOn = next() % 6 == 0 ? 0 : -1;
+    Caller.SuppressCodes = next() % 8 == 0 ? 1 : 0;
+    Caller.CurRow = static_cast<int16_t>(next() % 23 + 1);
+    Caller.CurCol = static_cast<int16_t>(next() % 80 + 1);
+
+    std::string ansi, plain;
+    if (codes) {
+      ExpandColourCodesByPasses(text, fore, back, blink, ansi, plain);
+    } else {
+      ansi = (blink ? BlinkSequence(fore, back) : ColourSequence(fore, back)) + text;
+      plain = text;
+    }
+    int r = clamp(row != 0 ? row : Caller.CurRow, 1, 23), c = clamp(col != 0 ? col : Caller.CurCol, 1, 80);
+    if (centre == 1 && plain.size() <= 80) c = plain.size() <= 78 ? (80 - static_cast<int>(plain.size())) / 2 : 1;
+    std::string expected = plain;
+    if (Caller.AnsiOn == -1)
+      expected = "\x1b[" + std::to_string(r) + ";" + std::to_string(c) + "f" + (Caller.ColourOn == -1 ? ansi : plain) + R;
+    if (beep) expected += '\a';
+
+    DISPLAY(text, fore, back, blink, beep, row, col, 0, centre, 0, codes);
+    ASSERT_EQ(TakeSent(), expected) << text;
+    ASSERT_EQ(Caller.CurRow, r);
+    ASSERT_EQ(Caller.CurCol, clamp(c + static_cast<int>(plain.size()), 1, 80)) << text;
+    ASSERT_EQ(Caller.SuppressCodes, 0);
+  }
 }
 
 }  // namespace
