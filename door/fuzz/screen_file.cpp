@@ -1,5 +1,7 @@
 // Fuzz target: a screen file shown by ShowFile (the About page, or any text or
-// ANSI file a sysop puts beside the door). The bytes are written to a file and
+// ANSI file a sysop puts beside the door), the whole way: file, paging, pause
+// prompts, the caller's line. (The console and the line splitting alone have
+// their own target, display_screen_file.) The bytes are written to a file and
 // shown in the mode and with the pause the input's first byte chooses, to a
 // caller who presses ENTER (or E) at every prompt; the local screen model
 // interprets every byte as the sysop's console would. Checked besides "no
