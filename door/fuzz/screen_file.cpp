@@ -21,12 +21,20 @@
 
 namespace {
 
-// The file the target shows, in a folder of its own made once per process.
+// The folder of the file the target shows, made once per process and removed at its end.
+char scratchDir[] = "/tmp/reva-fuzz-screen-XXXXXX";
+
+void RemoveScratch() {
+  std::remove((std::string(scratchDir) + "/SCREEN.ANS").c_str());
+  rmdir(scratchDir);
+}
+
+// The file the target shows.
 const std::string& ScreenFilePath() {
   static const std::string path = [] {
-    char dir[] = "/tmp/reva-fuzz-screen-XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    return std::string(dir) + "/SCREEN.ANS";
+    if (!mkdtemp(scratchDir)) std::abort();
+    std::atexit(RemoveScratch);
+    return std::string(scratchDir) + "/SCREEN.ANS";
   }();
   return path;
 }
