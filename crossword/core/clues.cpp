@@ -6,6 +6,9 @@
 #include "core/clues.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +23,9 @@
 
 #ifndef WRITTEN_DATA_DIR
 #define WRITTEN_DATA_DIR "/usr/local/share/written"
+#endif
+#ifndef WRITTEN_DATA_FROM_BIN
+#define WRITTEN_DATA_FROM_BIN "../share/written"
 #endif
 
 namespace written {
@@ -58,9 +64,24 @@ static bool holds_dictionaries(const std::string& folder) {
     return false;
 }
 
+// The data folder of the installation the running program belongs to,
+// found from the program's own path, so that an installation under another
+// prefix than the configured one finds its files; empty when unknown.
+static std::string data_folder_beside_program() {
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return {};
+    const std::string path(exe, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return path.substr(0, slash + 1) + WRITTEN_DATA_FROM_BIN;
+}
+
 std::string dictionary_folder() {
     if (const char* dir = std::getenv("WRITTEN_DICT_DIR"); dir && *dir) return dir;
     if (holds_dictionaries(".")) return ".";
+    if (const std::string beside = data_folder_beside_program(); !beside.empty() && holds_dictionaries(beside))
+        return beside;
     if (holds_dictionaries(WRITTEN_DATA_DIR)) return WRITTEN_DATA_DIR;
     return ".";
 }

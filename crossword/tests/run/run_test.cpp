@@ -40,6 +40,24 @@ TEST(RunWritten, DefaultPrinterIsTheVirtualPrinterWritingOnePdf) {
     EXPECT_EQ(read_file(dir.file("ONE.pdf")).substr(0, 5), "%PDF-");
 }
 
+TEST(RunWritten, InstallationMovedToAnotherPrefixFindsItsOwnDictionaries) {
+    // PREFIX/bin/written and PREFIX/share/written/*.dat, as cmake --install
+    // --prefix lays them out; no WRITTEN_DICT_DIR, none in the current folder.
+    TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("prefix/bin"));
+    const fs::path data = fs::path(dir.file("prefix/bin")) / WRITTEN_DATA_FROM_BIN;
+    fs::create_directories(data);
+    fs::copy_file(WRITTEN_PROGRAM, dir.file("prefix/bin/written"));
+    for (int n = 2; n <= 8; ++n)
+        fs::copy_file(fs::path(WRITTEN_SMALL_DICT) / dictionary_name(n), data / dictionary_name(n));
+    fs::create_directories(dir.file("work"));
+    dir.write("work/ONE.IN", read_file(std::string(WRITTEN_SOURCE_DIR) + "/data/ONE.IN"));
+    const Result r = run(dir, "cd work && env -u WRITTEN_DICT_DIR WRITTEN_PRINTER=page.prn WRITTEN_SEED=2024 ../prefix/bin/written");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("work/page.prn")), read_file(std::string(WRITTEN_SOURCE_DIR) + "/tests/golden/sample.prn"));
+}
+
 TEST(RunWritten, ErrorsEndWithTheirNumberAfterTheirMessage) {
     struct Case {
         const char* grid;  // nullptr: no ONE.IN
