@@ -31,6 +31,7 @@
 #include "core/timekeeping.h"
 #include "dropfile/caller_record.h"
 #include "platform/linux_backend.h"
+#include "tests/support/child_door.h"
 
 namespace {
 
@@ -50,29 +51,14 @@ long long CpuNs(pid_t pid) {
 
 // The door: a caller on standard input/output, chat lines until the visit ends.
 [[noreturn]] void RunDoor(int lineFd) {
-  dup2(lineFd, 0);
-  dup2(lineFd, 1);
-  close(lineFd);
-  setenv("REVA_SYSOP_TTY", "none", 1);
-  setenv("REVA_MONITOR", "0", 1);
   int code = 1;
   try {
-    CommandLine = "BENCH.CFG /FD";
-    platform::InstallLinuxBackend(CommandLine);
-    Caller.FossilMode = 1;
-    Caller.LocalScreenOn = -1;
-    Caller.AnsiOn = -1;
+    StartChildDoor(lineFd, "BENCH.CFG /FD");
     Caller.ColourOn = -1;
-    Caller.CurRow = Caller.CurCol = 1;
     Caller.TimeAllowed = 999;
     Caller.MinutesLeft = 999;
     Caller.KeyboardTimeout = 3600;  // the silence must not end the visit
-    Caller.DropFileType = 5;
     Caller.BbsName = "Bench";
-    Caller.DoorStartMinute = MinuteOfDay();
-    Caller.LogonMinute = Caller.DoorStartMinute;
-    SerialOpen(1, Caller.FossilSignature, 0, 0, 0, 3, 1);
-    ArmCarrierEvent();
     for (;;) CallerInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
   } catch (const ProgramEnd& end) {
     code = end.ExitCode;

@@ -23,6 +23,7 @@
 #include "dropfile/caller_record.h"
 #include "platform/fake_platform.h"
 #include "platform/local_screen.h"
+#include "tests/support/fresh_door.h"
 
 namespace {
 
@@ -31,21 +32,8 @@ namespace {
 const std::string kLine = "The ^quick^ brown `fox` jumps over the |lazy| dog, then @runs@ away.";
 
 platform::FakePlatform* SetUpDoor(bool localCopy) {
-  Caller = CallerRecord{};
-  platform::FakePlatform* fake = &platform::InstallFake();
-  ResetCoreState();
-  int16_t signature = 0;
-  SerialOpen(1, signature, 8, 0, 19200, 1, 1);
-  Caller.AnsiOn = -1;
-  Caller.ColourOn = -1;
+  platform::FakePlatform* fake = &FreshDoorSession({.minutes = 999, .fossilLine = true});
   Caller.LocalScreenOn = localCopy ? -1 : 0;
-  Caller.CurRow = 1;
-  Caller.CurCol = 1;
-  Caller.TimeAllowed = 999;
-  Caller.DoorStartMinute = 720;
-  Caller.LogonMinute = 720;
-  platform::Screen().Reset();
-  platform::Screen().SetWindow(1, 23);
   fake->sent.reserve(1 << 16);
   return fake;
 }

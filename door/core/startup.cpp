@@ -254,6 +254,12 @@ void StartSession() {
   Caller.CurCol = static_cast<int16_t>(platform::Screen().CursorCol());
   if (Caller.LocalOnly == 1) return;
 
+  OpenCallerLine();
+  ArmCarrierEvent();
+}
+
+// Opens the line in fossil mode or on the serial port; a fossil driver that does not answer ends the session.
+void OpenCallerLine() {
   if (Caller.FossilMode == 1) {
     SerialOpen(Caller.ComPort, Caller.FossilSignature, 0, 0, 0, 3, 1);
     if (Caller.FossilSignature != 0x1954) {
@@ -265,7 +271,6 @@ void StartSession() {
   } else {
     SerialOpen(Caller.ComPort, Caller.IrqNumber, 0, 0, 0, 3, 0);
   }
-  ArmCarrierEvent();
 }
 
 // True when the configuration file named on the command line gives a DOOR32.SYS as its drop file.

@@ -20,6 +20,11 @@ void SetCommandLineText(const std::string& Text);
 bool ConfigNamesDoor32();
 // The door's start-up; returns only when the door can run.
 void StartSession();
+// Opens the caller's line as the configuration and drop file ask (fossil mode
+// or a serial port), as start-up does and the idle re-opening does again; a
+// fossil driver that does not answer ends the session with its message. The
+// carrier event is left to the caller.
+void OpenCallerLine();
 // The operating system's version; a major version 0 is reported as 1.
 void DosVersion(int16_t& Major, int16_t& Minor);
 

@@ -9,6 +9,7 @@
 #include "core/caller_input.h"
 #include "core/exit.h"
 #include "core/serial_line.h"
+#include "core/startup.h"
 #include "display/display.h"
 #include "dropfile/caller_record.h"
 #include "platform/local_screen.h"
@@ -17,7 +18,6 @@
 namespace {
 constexpr int32_t kDaySeconds = 86400;
 constexpr int16_t kDefaultKeyboardTimeout = 300;
-constexpr int kFossilAnswer = 0x1954;
 
 // The two idle windows (seconds, both ends included) in which the line is re-opened.
 struct Window { int32_t from, to; };
@@ -27,22 +27,6 @@ bool InReopenWindow(int32_t idle) {
   for (const Window& w : kReopenWindows)
     if (idle >= w.from && idle <= w.to) return true;
   return false;
-}
-
-// Opens the caller's line exactly as start-up does; a fossil line that does
-// not answer ends the session with the start-up's message.
-void OpenLineAsAtStartUp() {
-  if (Caller.FossilMode == 1) {
-    SerialOpen(Caller.ComPort, Caller.FossilSignature, 0, 0, 0, 3, 1);
-    if (Caller.FossilSignature != kFossilAnswer) {
-      ClearScreen(0);
-      DISPLAY("Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
-      WaitSeconds(5);
-      EndSession("Y");
-    }
-  } else {
-    SerialOpen(Caller.ComPort, Caller.IrqNumber, 0, 0, 0, 3, 0);
-  }
 }
 
 // The keyboard time-out text: "Keyboard timeout after 5.0 minutes . . ." for 300 s.
@@ -91,7 +75,7 @@ bool CheckTimeLimits(int32_t& LastKeyTime, int32_t Now) {
     DisarmCarrierEvent();
     SerialClose();
     WaitSeconds(2);
-    OpenLineAsAtStartUp();
+    OpenCallerLine();
     if (SerialCarrierLost()) HandleCarrierLoss();
     ArmCarrierEvent();
     return true;

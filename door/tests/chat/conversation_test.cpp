@@ -12,6 +12,7 @@
 #include "core/serial_line.h"
 #include "dropfile/caller_record.h"
 #include "platform/fake_platform.h"
+#include "tests/support/fresh_door.h"
 
 namespace {
 
@@ -154,26 +155,12 @@ TEST(AnswerLine, GroupsWithoutRepliesOrKeywordsStayInsideTheTables) {
 class RunConversationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake_ = &platform::InstallFake();
-    fake_->SetTime(12, 0, 5);
-    Caller = CallerRecord{};
-    ResetCoreState();
-    Caller.DoorStartMinute = 720;
-    Caller.LogonMinute = 720;
+    fake_ = &FreshDoorSession({.windowBottom = 0, .fossilLine = true});
     Caller.UserName = "Joe Caller";
     Caller.FirstName = "Joe";
     Caller.BaudText = "2400";
-    Caller.LocalScreenOn = -1;
-    Caller.AnsiOn = -1;
-    Caller.ColourOn = -1;
-    Caller.TimeAllowed = 60;
-    Caller.MinutesLeft = 60;
     Caller.KeyboardTimeout = 300;
-    Caller.CurRow = 1;
-    Caller.CurCol = 1;
     Caller.FossilMode = 1;
-    int16_t signature = 0;
-    SerialOpen(0, signature, 8, 0, 2400, 0, 1);
     script_ = Script({"THINK", "!", "WHY DO YOU THINK*", ".", "QUIT", "!", "LEAVING ALREADY?", ".", "X", "!",
                       "I SEE.", "GO ON.", "."});
   }

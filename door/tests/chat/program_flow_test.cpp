@@ -15,6 +15,7 @@
 #include "dropfile/caller_record.h"
 #include "platform/fake_platform.h"
 #include "platform/local_screen.h"
+#include "tests/support/fresh_door.h"
 
 namespace fs = std::filesystem;
 
@@ -59,29 +60,14 @@ TEST(MenuChoice, HotKeysArrowsAndEnter) {
 class MainLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake_ = &platform::InstallFake();
-    fake_->SetTime(12, 0, 5);
-    Caller = CallerRecord{};
-    ResetCoreState();
-    Caller.DoorStartMinute = 720;
-    Caller.LogonMinute = 720;
+    fake_ = &FreshDoorSession({.windowBottom = 25, .fossilLine = true});  // the whole screen, as Reset leaves it
     Caller.UserName = "Joe Caller";
     Caller.FirstName = "Joe";
     Caller.BaudText = "2400";
-    Caller.LocalScreenOn = -1;
-    Caller.AnsiOn = -1;
-    Caller.ColourOn = -1;
-    Caller.TimeAllowed = 60;
-    Caller.MinutesLeft = 60;
     Caller.KeyboardTimeout = 300;
-    Caller.CurRow = 1;
-    Caller.CurCol = 1;
     Caller.FossilMode = 1;
     Caller.ProgramTitle = " REVA ";
     Caller.ProgramVersion = " 1.00";
-    int16_t signature = 0;
-    SerialOpen(0, signature, 8, 0, 2400, 0, 1);
-    platform::Screen().Reset();
     std::string templ = (fs::temp_directory_path() / "reva-flow-XXXXXX").string();
     dir_ = mkdtemp(templ.data());
     before_ = fs::current_path();

@@ -24,35 +24,19 @@
 #include "dropfile/caller_record.h"
 #include "platform/fake_platform.h"
 #include "platform/linux_backend.h"
+#include "tests/support/child_door.h"
 
 namespace {
 
 // The door's side: echo lines back as "GOT:<line>\n" until the visit ends.
 [[noreturn]] void RunChildDoor(int lineFd) {
-  dup2(lineFd, 0);
-  dup2(lineFd, 1);
-  if (lineFd > 1) close(lineFd);
-  setenv("REVA_SYSOP_TTY", "none", 1);
-  setenv("REVA_MONITOR", "0", 1);
   int code = 99;
   try {
-    CommandLine = "CHAT.CFG /FD";
-    platform::InstallLinuxBackend(CommandLine);
-    Caller = CallerRecord{};
-    ResetCoreState();
-    Caller.FossilMode = 1;
-    Caller.LocalScreenOn = -1;
-    Caller.AnsiOn = -1;
-    Caller.CurRow = Caller.CurCol = 1;
+    StartChildDoor(lineFd, "CHAT.CFG /FD");
+    if (Caller.FossilSignature != 0x1954) _exit(98);
     Caller.TimeAllowed = 60;
     Caller.MinutesLeft = 60;
-    Caller.DropFileType = 5;  // a family that is not written back
     Caller.BbsName = "Test BBS";
-    Caller.DoorStartMinute = static_cast<int16_t>(MinuteOfDay());
-    Caller.LogonMinute = Caller.DoorStartMinute;
-    SerialOpen(1, Caller.FossilSignature, 0, 0, 0, 3, 1);
-    if (Caller.FossilSignature != 0x1954) _exit(98);
-    ArmCarrierEvent();
     for (;;) {
       CallerInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
       SerialSendText("GOT:" + Caller.InputResult + "\n");

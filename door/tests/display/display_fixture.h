@@ -1,10 +1,13 @@
 // The fixture of the display tests: a fresh caller record for an ANSI colour
 // caller on an open line, the fake platform, and a blank local screen whose
-// text window is rows 1-23 as it is while a caller is in the door.
+// text window is rows 1-23 as it is while a caller is in the door; and the
+// same in a scratch folder for the tests that read and write files.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "core/exit.h"
@@ -12,30 +15,18 @@
 #include "dropfile/caller_record.h"
 #include "platform/fake_platform.h"
 #include "platform/local_screen.h"
+#include "tests/support/door_checks.h"
+#include "tests/support/fresh_door.h"
 
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Caller = CallerRecord{};
-    fake = &platform::InstallFake();
-    ResetCoreState();
-    int16_t signature = 0;
-    SerialOpen(1, signature, 8, 0, 19200, 1, 1);
-    Caller.AnsiOn = -1;
-    Caller.ColourOn = -1;
-    Caller.LocalScreenOn = -1;
+    // A caller with plenty of time, so no input call ends the session; the fake clock at 12:00:05.
+    fake = &FreshDoorSession({.minutes = 999, .fossilLine = true});
     Caller.LocalOnly = 0;
-    Caller.CurRow = 1;
-    Caller.CurCol = 1;
-    Caller.TimeAllowed = 999;  // a caller with plenty of time, so no input call ends the session
-    Caller.MinutesLeft = 999;
-    Caller.DoorStartMinute = 720;  // the fake clock starts at 12:00:05
-    Caller.LogonMinute = 720;
     Caller.EscChar = "\x1b";
     Caller.CrLf = "\r\n";
     Caller.SpaceChar = " ";
-    screen().Reset();
-    screen().SetWindow(1, 23);
     fake->sent.clear();
   }
 
@@ -55,23 +46,27 @@ class DisplayTest : public ::testing::Test {
     return s;
   }
 
-  // Runs `body`, which must end the program; returns the exit status.
-  template <class F>
-  int ExitStatusOf(F body) {
-    try {
-      body();
-    } catch (const ProgramEnd& end) {
-      return end.ExitCode;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return -1;
+  platform::FakePlatform* fake = nullptr;
+};
+
+// A display test whose current folder is a fresh scratch folder under /tmp,
+// removed afterwards.
+class DisplayTestInFolder : public DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    char dir[] = "/tmp/reva-display-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    oldCwd_ = cwd;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
   }
-  // How often `needle` occurs in `hay`.
-  static int Count(const std::string& hay, const std::string& needle) {
-    int n = 0;
-    for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, p + needle.size())) ++n;
-    return n;
+  void TearDown() override {
+    ASSERT_EQ(chdir(oldCwd_.c_str()), 0);
+    std::system(("rm -rf " + dir_).c_str());
   }
 
-  platform::FakePlatform* fake = nullptr;
+  std::string dir_, oldCwd_;
 };

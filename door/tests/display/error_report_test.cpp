@@ -17,22 +17,11 @@
 
 namespace {
 
-class ErrorReport : public DisplayTest {
+class ErrorReport : public DisplayTestInFolder {
  protected:
   void SetUp() override {
-    DisplayTest::SetUp();
-    char dir[] = "/tmp/reva-error-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    oldCwd_ = cwd;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    DisplayTestInFolder::SetUp();
     fake->SetTime(10, 11, 10);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(oldCwd_.c_str()), 0);
-    std::system(("rm -rf " + dir_).c_str());
   }
   static std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -40,7 +29,6 @@ class ErrorReport : public DisplayTest {
     ss << in.rdbuf();
     return ss.str();
   }
-  std::string dir_, oldCwd_;
 };
 
 TEST_F(ErrorReport, TextsByNumber) {

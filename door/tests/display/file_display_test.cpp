@@ -18,22 +18,8 @@ const std::string kPaging = "\x1b[23;19f\x1b[1;31;40m Press (" + R + "\x1b[1;37;
                             "\x1b[1;31;40m) to Continue or (" + R + "\x1b[1;37;40m\x1b[5;37;40mE" + R +
                             "\x1b[1;31;40m) to Exit " + R;
 
-class FileDisplay : public DisplayTest {
+class FileDisplay : public DisplayTestInFolder {
  protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    char dir[] = "/tmp/reva-files-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    oldCwd_ = cwd;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(oldCwd_.c_str()), 0);
-    std::system(("rm -rf " + dir_).c_str());
-  }
   static void WriteFile(const std::string& name, const std::string& contents) {
     std::ofstream(name, std::ios::binary) << contents;
   }
@@ -43,7 +29,6 @@ class FileDisplay : public DisplayTest {
     for (int i = from; i < from + n; ++i) s += "line " + std::to_string(i) + "\r\n";
     return s;
   }
-  std::string dir_, oldCwd_;
 };
 
 TEST_F(FileDisplay, PressEnterCentresThePromptOnRow23AndPutsTheCursorBack) {

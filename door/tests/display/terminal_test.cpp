@@ -25,12 +25,8 @@ namespace {
 // The picture both the tmux demo and its check draw: the menu box with its
 // shadow, a row of special glyphs, some blinking text and the status rows.
 void DrawDemoScreen() {
-  Caller = CallerRecord{};
-  platform::InstallFake().SetTime(10, 11, 12);
+  FreshDoorSession({.hour = 10, .minute = 11, .second = 12, .minutes = 999});
   Caller.LocalOnly = 1;
-  Caller.LocalScreenOn = -1;
-  Caller.AnsiOn = -1;
-  Caller.ColourOn = -1;
   Caller.NodeNumber = 1;
   Caller.BaudText = "LOCAL";
   Caller.UserName = "SysOp";
@@ -39,12 +35,9 @@ void DrawDemoScreen() {
   Caller.LogonTime = "10:02";
   Caller.LogonMinute = 602;
   Caller.DoorStartMinute = 605;
-  Caller.TimeAllowed = 999;
   Caller.LastDateOn = "12-21-92";
   Caller.SecurityLevel = 10;
   Caller.TimesOn = 1234;
-  platform::Screen().Reset();
-  platform::Screen().SetWindow(1, 23);
   ClearScreen(0);
   DISPLAY("Choose your ^partner^", 14, 0, 0, 0, 3, 0, 0, 1, 0, 1);
   BOXIT(5, 30, 15, 52, 2, 15, 3, 15, 3, 32, 0, "Menu", 0, 7);

@@ -20,6 +20,7 @@
 #include "dropfile/dropfile.h"
 #include "platform/fake_platform.h"
 #include "platform/local_screen.h"
+#include "tests/support/fresh_door.h"
 
 namespace fs = std::filesystem;
 
@@ -83,12 +84,9 @@ std::string DoorSys(const std::string& userName, const std::string& baud) {
 class StartSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake_ = &platform::InstallFake();
-    fake_->SetTime(10, 11, 12);
-    Caller = CallerRecord{};
-    ResetCoreState();
+    // No caller yet, and the whole local screen blank as Reset leaves it.
+    fake_ = &FreshDoorSession({.hour = 10, .minute = 11, .second = 12, .windowBottom = 25, .caller = false});
     ConfigLinesAfterFour.clear();
-    platform::Screen().Reset();
     std::string templ = (fs::temp_directory_path() / "reva-start-XXXXXX").string();
     dir_ = mkdtemp(templ.data());
     before_ = fs::current_path();
