@@ -55,6 +55,7 @@ void do_print_page(int line) {
         con::cputs(text);
     }
     hide_the_blue_cursor();
+    con::show();  // the panel stays current while a slow device or file holds the run up
 }
 
 void double_box(int left, int top, int right, int bottom, int fore, int back, int fill, int shadow) {
@@ -251,7 +252,7 @@ static const std::vector<Topic>& topics() {
            "",
            "",
            ""}}},
-        {{"About written  ", "               "},
+        {{"About this     ", "program        "},
          {{"written, the crossword printer.",
            "",
            "Made for puzzle makers who fill their own",

@@ -1,8 +1,11 @@
 // Cell model, key queue and the ncursesw renderer behind the console calls.
 // Only this file knows ncurses. Rendering is lazy: the model is copied to
-// the terminal when keys are polled (at most every 30 ms) or awaited.
+// the terminal when keys are polled (at most every 30 ms) or awaited, and
+// when the run asks for it; only cells that changed since the last copy are
+// handed to ncurses.
 #include "platform/console.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,11 +25,14 @@
 namespace written::con {
 
 static Screen model;
+static Screen shown;         // what the terminal was last given
+static bool shown_valid = false;
 static std::deque<uint8_t> keys;
 static bool terminal = false;
 static bool dirty = false;
 static SCREEN* term_screen = nullptr;
 static bool many_colours = false;
+static bool unicode = false;  // the terminal's locale can show the code page's Unicode forms
 static std::chrono::steady_clock::time_point last_poll;
 static void (*dry_hook)() = nullptr;
 
@@ -52,10 +58,12 @@ void start(bool use_terminal) {
     const char* term = std::getenv("TERM");
     if (!term || !*term || std::strcmp(term, "dumb") == 0) return;
     std::setlocale(LC_ALL, "");
+    unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     term_screen = newterm(nullptr, stdout, stdin);
     if (!term_screen) return;
     set_term(term_screen);
     terminal = true;
+    shown_valid = false;
     set_escdelay(25);
     cbreak();
     noecho();
@@ -75,26 +83,55 @@ void start(bool use_terminal) {
     dirty = true;
 }
 
-// Copies the cell model onto the terminal.
+// The form of a code page 437 character on a terminal whose locale has no
+// Unicode: ASCII as it is, frames and shades as the terminal's line-drawing
+// set (double lines become single ones), anything else as "?".
+static chtype plain_form(uint8_t ch) {
+    if (ch >= 32 && ch < 127) return ch;
+    switch (ch) {
+        case 176: case 177: case 178: return ACS_CKBOARD;
+        case 219: case 220: case 223: case 254: return ACS_BLOCK;
+        case 179: case 186: return ACS_VLINE;
+        case 196: case 205: return ACS_HLINE;
+        case 218: case 201: return ACS_ULCORNER;
+        case 191: case 187: return ACS_URCORNER;
+        case 192: case 200: return ACS_LLCORNER;
+        case 217: case 188: return ACS_LRCORNER;
+        case 0: return ' ';
+        default: return '?';
+    }
+}
+
+// Copies the cells of the model that changed onto the terminal.
 static void render() {
     if (!terminal || !dirty) return;
     for (int r = 0; r < kRows && r < LINES; ++r) {
         for (int c = 0; c < kColumns && c < COLS; ++c) {
             const Cell cell = model.cells[r][c];
+            if (shown_valid && shown.cells[r][c].ch == cell.ch && shown.cells[r][c].attr == cell.attr) continue;
+            shown.cells[r][c] = cell;
             wchar_t wc[2] = {static_cast<wchar_t>(cp437::to_unicode(cell.ch)), 0};
             const int fore = cell.attr & 15;
             const int back = (cell.attr >> 4) & 7;  // bright backgrounds show as their dark form
             attr_t a = 0;
             if (fore > 7 && !many_colours) a |= A_BOLD;
+            const short pair = has_colors() ? static_cast<short>(1 + back * 16 + fore) : 0;
+            if (!unicode) {
+                mvaddch(r, c, plain_form(cell.ch) | a | COLOR_PAIR(pair));
+                continue;
+            }
             cchar_t cc;
-            setcchar(&cc, wc, a, has_colors() ? static_cast<short>(1 + back * 16 + fore) : 0, nullptr);
+            setcchar(&cc, wc, a, pair, nullptr);
             mvadd_wch(r, c, &cc);
         }
     }
+    shown_valid = true;
     move(model.row - 1, model.col - 1);
     refresh();
     dirty = false;
 }
+
+void show() { render(); }
 
 void stop() {
     if (!terminal) return;
@@ -166,6 +203,7 @@ static void queue_curses_key(int k) {
         {KEY_F(6), 64},  {KEY_F(7), 65}, {KEY_F(8), 66},  {KEY_F(9), 67},   {KEY_F(10), 68}};
     if (k == KEY_RESIZE) {
         clear();
+        shown_valid = false;
         dirty = true;
         return;
     }
@@ -191,8 +229,9 @@ bool kbhit() {
     if (now - last_poll < std::chrono::milliseconds(30)) return false;
     last_poll = now;
     render();
-    const int k = wgetch(stdscr);
-    if (k != ERR) queue_curses_key(k);
+    // Everything typed so far, so that a second key typed together with the
+    // first is not left for a poll that a short run never makes.
+    for (int k = wgetch(stdscr); k != ERR; k = wgetch(stdscr)) queue_curses_key(k);
     return !keys.empty();
 }
 

@@ -33,6 +33,9 @@ void start(bool use_terminal);
 void stop();
 // True when a terminal renderer is active.
 bool on_terminal();
+// Brings the terminal up to date with the model now (no effect headless), so
+// that what the screen shows is current before a step that may wait.
+void show();
 
 void textcolor(int fore);
 void textbackground(int back);
