@@ -122,7 +122,13 @@ bool Builder::offensive(const std::string& clue) {
     static const std::set<std::string> words = {
         "fuck", "fucking", "fucker", "shit", "shitty", "cunt", "twat", "twats", "nigger", "nigga",
         "kike", "spic", "chink", "wop", "dago", "gook", "faggot", "fag", "fags", "dyke", "slut",
-        "whore", "retard", "wank", "wanker", "cocksucker", "motherfucker", "prick", "pricks", "asshole"};
+        "whore", "retard", "wank", "wanker", "cocksucker", "motherfucker", "prick", "pricks", "asshole",
+        // Dictionary definitions that a newspaper puzzle would not print as a clue.
+        "sexual", "sexually", "copulation", "copulate", "copulating", "coitus", "intercourse", "genital",
+        "genitals", "genitalia", "penis", "vagina", "vulva", "scrotum", "testicle", "testicles", "semen",
+        "erection", "orgasm", "masturbate", "masturbation", "fellatio", "cunnilingus", "sodomy", "sodomize",
+        "rape", "raped", "rapist", "erotic", "pornography", "pornographic", "porn", "prostitute",
+        "prostitutes", "prostitution", "brothel", "lewd", "obscene"};
     std::string w;
     for (size_t i = 0; i <= clue.size(); ++i) {
         const unsigned char ch = i < clue.size() ? static_cast<unsigned char>(clue[i]) : ' ';

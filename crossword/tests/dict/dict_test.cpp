@@ -51,6 +51,8 @@ TEST(DictBuilder, NoClueHoldsItsAnswer) {
     b.add("cat", "Catnip lover", dict::WordNet);
     b.add("cat", "Fucking thing", dict::WordNet);
     b.add("cat", "Feline pet", dict::WordNet);
+    b.add("cat", "Excited by sexual desire", dict::WordNet);
+    b.add("cat", "To cover in copulation", dict::Gcide);
     EXPECT_EQ(b.chosen().at("cat"), (std::vector<std::string>{"Feline pet"}));
 }
 
