@@ -142,11 +142,34 @@ bool Builder::offensive(const std::string& clue) {
     return false;
 }
 
+bool Builder::dictionary_fragment(const std::string& clue) {
+    // Cross-references and grammar labels of a definition ("See Here, pron"), and pieces
+    // of one that lost their opening parenthesis ("N), pron"), tell a solver nothing.
+    if (clue.rfind("See ", 0) == 0) return true;
+    int depth = 0;
+    for (char ch : clue) {
+        if (ch == '(') ++depth;
+        if (ch == ')' && --depth < 0) return true;
+    }
+    if (depth != 0) return true;
+    std::string w;
+    for (size_t i = 0; i <= clue.size(); ++i) {
+        const unsigned char ch = i < clue.size() ? static_cast<unsigned char>(clue[i]) : ' ';
+        if (std::isalpha(ch)) {
+            w.push_back(static_cast<char>(std::tolower(ch)));
+        } else {
+            if (w == "pron" || w == "pl" || w == "obs" || w == "cf") return true;
+            w.clear();
+        }
+    }
+    return false;
+}
+
 void Builder::add(const std::string& word, const std::string& clue, int source, int rank, int sense) {
     const std::string answer = answer_of(word);
     if (answer.empty()) return;
     const std::string text = clean_clue(clue);
-    if (text.size() < 2 || holds_answer(text, answer) || offensive(text)) return;
+    if (text.size() < 2 || holds_answer(text, answer) || offensive(text) || dictionary_fragment(text)) return;
     if (text.size() < 4 && text.find_first_of("0123456789") == std::string::npos &&
         text.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
         return;  // a bare abbreviation such as "CT" tells a solver nothing

@@ -62,6 +62,8 @@ public:
 
     // True when a clue holds a word no puzzle page should print.
     static bool offensive(const std::string& clue);
+    // True for a cross-reference or a broken piece of a definition rather than a clue.
+    static bool dictionary_fragment(const std::string& clue);
 
     // Records what a base word offers its inflected forms.
     void add_base(const std::string& word, char pos, const BaseClues& clues);

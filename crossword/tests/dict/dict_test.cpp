@@ -53,6 +53,9 @@ TEST(DictBuilder, NoClueHoldsItsAnswer) {
     b.add("cat", "Feline pet", dict::WordNet);
     b.add("cat", "Excited by sexual desire", dict::WordNet);
     b.add("cat", "To cover in copulation", dict::Gcide);
+    b.add("cat", "See Here, pron", dict::Gcide);
+    b.add("cat", "N), pron", dict::Gcide);
+    b.add("cat", "As a demonstrative pronoun (pl)", dict::Gcide);
     EXPECT_EQ(b.chosen().at("cat"), (std::vector<std::string>{"Feline pet"}));
 }
 
