@@ -71,6 +71,18 @@ bool IsPositionedAnsiLine(const std::string& Line) {
   return false;
 }
 
+// Reads the answer to a row-23 prompt without ending the line; for an ANSI
+// caller the prompt is then wiped and the tracked cursor put back.
+static void AwaitPromptAnswer(int maxLength, int echoFore, int autoEnter, int16_t row, int16_t col) {
+  Caller.SuppressInputNewLine = 1;
+  CallerInput(maxLength, 0, echoFore, 0, autoEnter, "", 11, 0, 0, 0, 0);
+  if (Caller.AnsiOn == -1) {
+    CLREOL(23, 1, 0);
+    Caller.CurRow = row;
+    Caller.CurCol = col;
+  }
+}
+
 // The pause prompt on row 23, until ENTER.
 void PressEnter() {
   if (Caller.CurRow == 23) NewLines(1);
@@ -82,13 +94,7 @@ void PressEnter() {
     if (Caller.CurRow < 23) NewLines(1);
     DISPLAY(std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   }
-  Caller.SuppressInputNewLine = 1;
-  CallerInput(80, 0, 11, 0, 0, "", 11, 0, 0, 0, 0);
-  if (Caller.AnsiOn == -1) {
-    CLREOL(23, 1, 0);
-    Caller.CurRow = row;
-    Caller.CurCol = col;
-  }
+  AwaitPromptAnswer(80, 11, 0, row, col);
 }
 
 // The paging prompt on row 23, one key.
@@ -102,13 +108,7 @@ void ContinueOrExit() {
     if (Caller.CurRow < 23) NewLines(1);
     DISPLAY(std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
   }
-  Caller.SuppressInputNewLine = 1;
-  CallerInput(1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
-  if (Caller.AnsiOn == -1) {
-    CLREOL(23, 1, 0);
-    Caller.CurRow = row;
-    Caller.CurCol = col;
-  }
+  AwaitPromptAnswer(1, 10, 1, row, col);
 }
 
 // Shows a screen file, page by page or in one piece.
