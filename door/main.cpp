@@ -11,12 +11,14 @@
 #include "core/startup.h"
 #include "display/error_report.h"  // RuntimeFault
 #include "platform/linux_backend.h"
+#include "reva_version.h"
 
 namespace {
 
 const char* const kUsage =
     "Usage: reva CONFIG [/FD] [/IRQ | *IRQ]\n"
     "       reva CONFIG LOCAL\n"
+    "       reva --help | --version\n"
     "\n"
     "reva is a chat door: a BBS starts it for one caller, who picks one of six\n"
     "personas from a menu and talks with it.\n"
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("reva 1.00");
+    std::puts("reva " REVA_VERSION);
     return 0;
   }
   SetCommandLine(argc, argv);

@@ -15,10 +15,7 @@
 #include "core/state.h"
 #include "platform/console.h"
 #include "platform/printer.h"
-
-#ifndef WRITTEN_VERSION
-#define WRITTEN_VERSION "1.0"
-#endif
+#include "written_version.h"
 
 namespace written {
 

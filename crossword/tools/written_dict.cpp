@@ -9,6 +9,7 @@
 
 #include "core/clues.h"
 #include "tools/dict_builder.h"
+#include "written_version.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ const char kHelp[] =
     "  --quiet             no progress messages\n"
     "  --decode FILE       print the decoded lines of a dictionary file and stop\n"
     "  --help              this text\n"
+    "  --version           the version of written-dict\n"
     "\n"
     "Hand-written clues come first; among the others short clues are preferred, and\n"
     "no clue holds its own answer. Exit status: 0 done, 1 a source or the output\n"
@@ -77,6 +79,9 @@ int main(int argc, char** argv) {
         };
         if (arg == "--help" || arg == "-h") {
             std::fputs(kHelp, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("written-dict %s\n", WRITTEN_VERSION);
             return 0;
         } else if (arg == "--decode") {
             return decode_file(value("a file").c_str());

@@ -3,6 +3,8 @@
 // comes through CallerInput, what the caller sees goes through DISPLAY.
 #include "chat/program_flow.h"
 
+#include "reva_version.h"  // generated: the project's version
+
 #include "chat/conversation.h"
 #include "core/caller_input.h"
 #include "core/exit.h"
@@ -56,7 +58,7 @@ std::string Upper(std::string s) {
 // The whole run: identity, start-up, then the main line.
 void RunDoor() {
   Caller.ProgramTitle = " REVA ";
-  Caller.ProgramVersion = " 1.00";
+  Caller.ProgramVersion = " " REVA_VERSION;
   StartSession();
   // The configuration file was read whole and closed by StartSession: nothing stays open here.
   RunMainLine();

@@ -24,6 +24,7 @@
 
 #include "platform/cp437.h"
 #include "platform/monitor.h"
+#include "reva_version.h"
 
 namespace {
 
@@ -84,7 +85,8 @@ void Usage(FILE* out) {
                "/run/user/UID/reva and /tmp/reva-UID, in that order.\n"
                "\n"
                "  --dir DIR   the folder holding the door's socket\n"
-               "  --help      show this help\n");
+               "  --help      show this help\n"
+               "  --version   show the version\n");
 }
 
 // The PC key for a terminal key as ncurses gives it ("" when it has none).
@@ -334,6 +336,9 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       Usage(stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::puts("reva-attach " REVA_VERSION);
       return 0;
     } else if (a == "--dir" && i + 1 < argc) {
       dir = argv[++i];

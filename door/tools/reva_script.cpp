@@ -20,6 +20,7 @@
 #include "display/colour_codes.h"
 #include "display/error_report.h"
 #include "platform/files.h"
+#include "reva_version.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const char* const kHelp =
     "Usage: reva-script check FILE...\n"
     "       reva-script chat FILE [NAME]\n"
     "       reva-script report FILE... --corpus CORPUS [--max-fallback PERCENT]\n"
-    "       reva-script --help\n"
+    "       reva-script --help | --version\n"
     "\n"
     "Tools for the persona scripts of the reva chat door (reva01.dat ... reva06.dat,\n"
     "or scripts of your own in the same format).\n"
@@ -207,6 +208,10 @@ int main(int argc, char** argv) {
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h" || a == "help") {
       std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::puts("reva-script " REVA_VERSION);
       return 0;
     }
   }

@@ -22,4 +22,8 @@ else
   echo "$want" > "$stamp"
 fi
 "$bin/written-coverage" "$out" crossword/tests/data/grid_fill.txt
-echo "crossword: run the printer with  WRITTEN_DICT_DIR=$PWD/$out $PWD/$bin/written  (in a folder holding ONE.IN)"
+hint="crossword: run the printer with  WRITTEN_DICT_DIR=$PWD/$out $PWD/$bin/written  (in a folder holding ONE.IN)"
+echo "$hint"
+# ./setup shows it again when the door has ended.
+[ -n "${SETUP_HINTS:-}" ] && echo "$hint" >> "$SETUP_HINTS"
+exit 0
