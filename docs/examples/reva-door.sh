@@ -1,9 +1,9 @@
 #!/bin/sh
-# reva-door.sh: starts the reva door for a BBS that hands it the caller on
+# reva-door: starts the reva door for a BBS that hands it the caller on
 # standard input/output and tells it where the drop file is.
 #
-#   reva-door.sh DROPFILE        the drop file the BBS wrote (DOOR.SYS, DOOR32.SYS, ...)
-#   reva-door.sh NODEFOLDER      the folder holding it (its DOOR.SYS is used)
+#   reva-door DROPFILE        the drop file the BBS wrote (DOOR.SYS, DOOR32.SYS, ...)
+#   reva-door NODEFOLDER      the folder holding it (its DOOR.SYS is used)
 #
 # It writes the door's four-line configuration file next to the drop file
 # (the BBS's per-node folder, so nodes never share one), changes to the door
@@ -12,13 +12,18 @@
 #
 # Settings (environment):
 #   REVA_HOME        the door folder (default: the current folder)
-#   REVA             the reva program (default: reva on the PATH)
+#   REVA             the reva program (default: the reva beside this command,
+#                    else reva on the PATH)
 #   REVA_BBS_NAME    the BBS name the caller sees when leaving (default: "our BBS")
 #   REVA_SYSOP       the sysop's name, first and last (default: "The Sysop")
 set -eu
 
-if [ $# -ne 1 ] || [ "$1" = "--help" ] || [ "$1" = "-h" ]; then
-  echo "usage: $0 DROPFILE | NODEFOLDER" >&2
+if [ $# -eq 1 ] && { [ "$1" = "--help" ] || [ "$1" = "-h" ]; }; then
+  sed -n '2,/^set -eu/p' "$0" | sed '$d; s/^# \{0,1\}//'
+  exit 0
+fi
+if [ $# -ne 1 ]; then
+  echo "usage: $0 DROPFILE | NODEFOLDER  (--help tells more)" >&2
   exit 2
 fi
 
@@ -48,5 +53,10 @@ last=${sysop#"$first"}
 last=${last# }
 printf '%s\r\n' "$drop" "${REVA_BBS_NAME:-our BBS}" "$first" "$last" > "$config"
 
+reva=${REVA:-}
+if [ -z "$reva" ]; then
+  here=$(cd "$(dirname "$0")" && pwd)
+  if [ -x "$here/reva" ]; then reva=$here/reva; else reva=reva; fi
+fi
 cd "${REVA_HOME:-.}"
-exec "${REVA:-reva}" "$config" /FD
+exec "$reva" "$config" /FD
