@@ -121,23 +121,46 @@ def session_env(tmp, extra=None):
     return env
 
 
-def telnet_case_socat(command, env_extra):
+def telnet_case_socat(command, env_extra, callers):
+    """The guide's recipe: "reva-telnet PORT" (socat) and CALLERS telnet
+    callers at the same time. One caller: after the hang-up the door ends and
+    the caller's folder goes. Several: each gets a node number of their own
+    (their folders are kept to read the DOOR.SYS written back)."""
+    label = "socat listener, %d caller%s" % (callers, "s" if callers > 1 else "")
     tmp = tempfile.mkdtemp(prefix="reva-dist-")
     port = free_port()
-    listener = subprocess.Popen([command, str(port)], env=session_env(tmp, env_extra),
+    extra = dict(env_extra)
+    if callers > 1:
+        extra["REVA_KEEP"] = "1"
+    listener = subprocess.Popen([command, str(port)], env=session_env(tmp, extra),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 start_new_session=True)
     try:
-        sock = connect(port, time.monotonic() + WAIT)
-        shown = caller_until_title(sock)
-        check(TITLE in shown, "socat listener: the door's title reaches the caller")
-        sock.close()  # the caller hangs up
-        # Only the nodes' lock folder stays; the caller's own folder goes.
+        socks = [connect(port, time.monotonic() + WAIT) for _ in range(callers)]
+        for i, sock in enumerate(socks):
+            check(TITLE in caller_until_title(sock), "%s: the door's title reaches caller %d" % (label, i + 1))
+        for sock in socks:
+            sock.close()  # the callers hang up
         deadline = time.monotonic() + WAIT
-        while time.monotonic() < deadline and any(n.startswith("reva-caller-") for n in os.listdir(tmp)):
-            time.sleep(0.2)
-        left = [n for n in os.listdir(tmp) if n.startswith("reva-caller-")]
-        check(not left, "socat listener: after the hang-up the door ends and the caller's folder goes")
+        if callers == 1:
+            while time.monotonic() < deadline and any(n.startswith("reva-caller-") for n in os.listdir(tmp)):
+                time.sleep(0.2)
+            left = [n for n in os.listdir(tmp) if n.startswith("reva-caller-")]
+            check(not left, label + ": after the hang-up the door ends and the caller's folder goes")
+        else:
+            nodes = []
+            while time.monotonic() < deadline:
+                nodes = []
+                for n in os.listdir(tmp):
+                    if n.startswith("reva-caller-"):
+                        with open(os.path.join(tmp, n, "DOOR.SYS"), "rb") as f:
+                            nodes.append(f.read().split(b"\r\n")[3])
+                if len(nodes) == callers and not any(os.path.exists(os.path.join(tmp, n, "DOOR.SYS.TMP"))
+                                                     for n in os.listdir(tmp) if n.startswith("reva-caller-")):
+                    break
+                time.sleep(0.2)
+            check(sorted(nodes) == [str(i + 1).encode() for i in range(callers)],
+                  label + ": node numbers 1 to %d, one per caller (got %s)" % (callers, sorted(nodes)))
     finally:
         os.killpg(listener.pid, signal.SIGTERM)
         listener.wait(timeout=WAIT)
@@ -190,7 +213,8 @@ def cmd_telnet(args):
         extra["REVA"] = args.reva
     if args.data:
         extra["REVA_DATA"] = args.data
-    telnet_case_socat(args.command, extra)
+    for callers in (1, 2):
+        telnet_case_socat(args.command, extra, callers)
     telnet_case_accepted(args.command, extra, "accepted socket (systemd, xinetd)")
 
 
