@@ -5,6 +5,7 @@
 #include "core/grid.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "core/screens.h"
 #include "core/state.h"
+#include "formats/session.h"
 
 namespace written {
 
@@ -137,14 +139,24 @@ bool parse_puzzle(const std::string& text, std::string& why) {
     return true;
 }
 
+static std::string grid_source_name = "ONE.IN";
+
+const std::string& grid_source() { return grid_source_name; }
+
 void load_puzzle(const char* path) {
     size_across = size_down = 0;
+    grid_source_name = path;
     std::ifstream in(path, std::ios::binary);
-    if (!in) errors(1);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string why;
-    if (!parse_puzzle(text.str(), why)) errors(4, why);
+    if (!in) {
+        if (std::strcmp(path, "ONE.IN") == 0) errors(1);
+        errors(1, std::string(path) + " does not open: " + std::strerror(errno) + ".");
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    // A puzzle file (.ipuz, .puz, .xd) becomes grid-file text first.
+    std::string text, why;
+    if (!grid_text_of(path, bytes.str(), text, why)) errors(4, why);
+    if (!parse_puzzle(text, why)) errors(4, why);
 }
 
 bool starts_down(int row, int column) {

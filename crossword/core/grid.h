@@ -13,9 +13,13 @@ void clear_var();
 // and sets size_across and size_down; otherwise says why in `why`.
 bool parse_puzzle(const std::string& text, std::string& why);
 
-// Reads the grid file (ONE.IN by default) into puzzle; error 1 when it does
-// not open, error 4 when the grid cannot be printed.
+// Reads the grid file (ONE.IN by default, or a puzzle file: .ipuz, .puz,
+// .xd) into puzzle; error 1 when it does not open, error 4 when the grid
+// cannot be printed or the puzzle file is damaged.
 void load_puzzle(const char* path = "ONE.IN");
+
+// The grid file last given to load_puzzle.
+const std::string& grid_source();
 
 // True when the letter cell at (row, column) starts a down / an across word.
 bool starts_down(int row, int column);

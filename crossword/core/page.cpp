@@ -5,12 +5,14 @@
 // unprinted column 132.
 #include "core/page.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "core/grid.h"
 #include "core/screens.h"
 #include "core/state.h"
+#include "formats/session.h"
 #include "platform/printer.h"
 
 namespace written {
@@ -30,6 +32,10 @@ void first_four_lines() {
     std::snprintf(id, sizeof id, "%-50s", "Puzzle identification number is");
     put_text(2, 10, id, 50);
     put_text(2, 48, "unnumbered", 10);
+    // The title and the author, when given, above the clue lists.
+    const std::string title = page_title(), author = page_author();
+    put_text(1, 81, title.data(), std::min<size_t>(title.size(), kPrintedColumns - 81));
+    put_text(2, 81, author.data(), std::min<size_t>(author.size(), kPrintedColumns - 81));
     put_text(3, 86, "ACROSS", 6);
     put_text(3, 111, "DOWN", 4);
 }

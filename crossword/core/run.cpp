@@ -13,6 +13,7 @@
 #include "core/page.h"
 #include "core/screens.h"
 #include "core/state.h"
+#include "formats/session.h"
 #include "platform/console.h"
 #include "platform/printer.h"
 #include "written_version.h"
@@ -20,28 +21,44 @@
 namespace written {
 
 static const char kHelp[] =
-    "Usage: written [--help] [--version]\n"
+    "Usage: written [GRID.ipuz|GRID.puz|GRID.xd] [--keep-clues] [--title TEXT]\n"
+    "               [--author TEXT] [--puzzle OUT.ipuz|OUT.puz|OUT.xd]\n"
+    "       written --help | --version\n"
     "\n"
-    "Prints a crossword puzzle page from the finished grid in ONE.IN (current\n"
-    "folder): the empty grid with its numbers, the ACROSS and DOWN clues, and the\n"
-    "solution in small print. Clues come from the dictionaries two.dat ... eight.dat.\n"
+    "Prints a crossword puzzle page from a finished grid: the empty grid with its\n"
+    "numbers, the ACROSS and DOWN clues, and the solution in small print. Clues come\n"
+    "from the dictionaries two.dat ... eight.dat.\n"
     "\n"
-    "ONE.IN    one line per grid row between border lines of \"*\"; lower-case letters\n"
-    "          for white squares, \"*\" for black ones; at most 15 columns, 16 rows.\n"
+    "ONE.IN    the grid read when no grid file is named (current folder): one line\n"
+    "          per grid row between border lines of \"*\"; lower-case letters for\n"
+    "          white squares, \"*\" for black ones; at most 15 columns, 16 rows.\n"
+    "GRID      a filled grid in ipuz, Across Lite (.puz) or .xd form; its clues are\n"
+    "          ignored unless --keep-clues is given.\n"
+    "\n"
+    "Options:\n"
+    "  --keep-clues      a word's own clue from GRID is printed; the dictionaries\n"
+    "                    clue the rest.\n"
+    "  --title TEXT      the puzzle's title, in the page's header and the puzzle file\n"
+    "  --author TEXT     its author, likewise (default: those of GRID, if any).\n"
+    "  --puzzle FILE     also write the puzzle with the printed clues to FILE; its\n"
+    "                    ending (.ipuz, .puz, .xd) chooses the format. The files\n"
+    "                    number only words of two or more letters.\n"
     "\n"
     "Environment:\n"
     "  WRITTEN_PRINTER   where the Epson printer stream goes: a device or file path\n"
     "                    (raw bytes, e.g. /dev/usb/lp0), |command (e.g.\n"
     "                    \"|lp -d epson -o raw\"), or a .pdf or .png file drawn by the\n"
     "                    built-in virtual printer. Unset: ONE.pdf in this folder.\n"
+    "  WRITTEN_PUZZLE    the puzzle file to write, when --puzzle is not given.\n"
     "  WRITTEN_DICT_DIR  the folder of the dictionaries (default: this folder if it\n"
     "                    holds them, else the installed ones).\n"
     "  WRITTEN_SEED      a number: the same clues on every run.\n"
     "\n"
     "Keys while it runs: ESC stops, SPACE opens the information pages.\n"
-    "Exit status: 0 when the page was printed; 1 ONE.IN does not open; 2 a clue\n"
-    "too long; 3 a dictionary does not open; 4 the grid cannot be printed; 5 ESC\n"
-    "pressed; 6 a dictionary line too long; 7 the printer failed.\n"
+    "Exit status: 0 when the page was printed; 1 the grid file does not open; 2 a\n"
+    "clue too long; 3 a dictionary does not open; 4 the grid cannot be printed or\n"
+    "its file is damaged; 5 ESC pressed; 6 a dictionary line too long; 7 the\n"
+    "printer failed; 9 the puzzle file cannot be written; 10 a wrong command line.\n"
     "Build full dictionaries with written-dict(1). See written(1).\n";
 
 void run_written() {
@@ -50,7 +67,7 @@ void run_written() {
     seed_random();
     do_print_page(2);
     clear_var();
-    load_puzzle();
+    load_puzzle(puzzle_options().grid.c_str());
     do_page_one();
     set_counter();
     sort_word_table();
@@ -61,7 +78,9 @@ void run_written() {
     X1 = 0;
     do_print_page(4);
     build_word_lists();
+    apply_kept_clues();
     count_pages();  // refuses a clue that cannot be laid out before the printer opens
+    write_puzzle_file();
     lpt_open();
     print_pages();
     lpt_close();
@@ -82,6 +101,11 @@ int written_main(int argc, char** argv) {
             std::printf("written %s\n", WRITTEN_VERSION);
             return 0;
         }
+    }
+    std::string why;
+    if (!take_puzzle_arguments(argc, argv, why)) {
+        std::fprintf(stderr, "written: %s\n", why.c_str());
+        return 10;
     }
     const char* headless = std::getenv("WRITTEN_HEADLESS");
     con::start(!(headless && *headless && std::strcmp(headless, "0") != 0));

@@ -1,5 +1,5 @@
 // The run of written from start to end, and its command line (--help,
-// --version); everything else on the command line is ignored.
+// --version, the grid and puzzle files); other words are ignored.
 #pragma once
 
 namespace written {

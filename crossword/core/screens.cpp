@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/grid.h"
 #include "core/state.h"
 #include "platform/console.h"
 
@@ -101,10 +102,11 @@ void stats() {
     switch (n) {
         case 1: message = "The file does not open in dir."; break;
         case 2: message = "There is an error with a clue being too long. "; break;
-        case 4: message = "The grid in ONE.IN cannot be printed. "; break;
+        case 4: message = "The grid in " + grid_source() + " cannot be printed. "; break;
         case 5: message = " User Break, so long.. "; break;
         case 6: message = "A dictionary line is too long to read. "; break;
         case 7: message = "The page could not be printed. "; break;
+        case 9: message = "The puzzle file could not be written. "; break;
         default: message = "The run stopped. "; break;
     }
     con::cputs(message.c_str());
