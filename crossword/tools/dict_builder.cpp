@@ -17,19 +17,6 @@
 
 namespace written::dict {
 
-std::string Builder::answer_of(const std::string& phrase) {
-    std::string out;
-    for (unsigned char ch : phrase) {
-        if (std::isalpha(ch)) {
-            out.push_back(static_cast<char>(std::tolower(ch)));
-            if (out.size() > 8) return "";
-        } else if (ch != ' ' && ch != '-' && ch != '_' && ch != '\'' && ch != '.') {
-            return "";
-        }
-    }
-    return out.size() >= 2 ? out : "";
-}
-
 // UTF-8 letters with accents and typographic marks, and their ASCII forms.
 struct Ascii {
     const char* utf8;
@@ -45,7 +32,7 @@ static constexpr Ascii kAscii[] = {
     {"\xe2\x80\x94", "-"}, {"\xe2\x80\x93", "-"}, {"\xe2\x80\x98", "'"}, {"\xe2\x80\x99", "'"},
     {"\xe2\x80\x9c", "\""}, {"\xe2\x80\x9d", "\""}, {"\xc2\xa0", " "}};
 
-std::string Builder::clean_clue(const std::string& text) {
+std::string Builder::fold_ascii(const std::string& text) {
     std::string ascii;
     for (size_t i = 0; i < text.size();) {
         const unsigned char ch = static_cast<unsigned char>(text[i]);
@@ -66,6 +53,34 @@ std::string Builder::clean_clue(const std::string& text) {
         }
         if (!known) return "";
     }
+    return ascii;
+}
+
+std::string Builder::answer_of(const std::string& phrase) {
+    std::string out;
+    for (unsigned char ch : phrase) {
+        if (ch >= 128) return answer_of_folded(phrase);
+        if (std::isalpha(ch)) {
+            out.push_back(static_cast<char>(std::tolower(ch)));
+            if (out.size() > 8) return "";
+        } else if (ch != ' ' && ch != '-' && ch != '_' && ch != '\'' && ch != '.') {
+            return "";
+        }
+    }
+    return out.size() >= 2 ? out : "";
+}
+
+std::string Builder::answer_of_folded(const std::string& phrase) {
+    const std::string ascii = fold_ascii(phrase);
+    if (ascii.empty()) return "";
+    for (unsigned char ch : ascii)
+        if (ch >= 128) return "";
+    return answer_of(ascii);
+}
+
+std::string Builder::clean_clue(const std::string& text) {
+    std::string ascii = fold_ascii(text);
+    if (ascii.empty()) return "";
     // Cut at a colon (it separates clues) and squeeze the spaces.
     if (const size_t colon = ascii.find(':'); colon != std::string::npos) ascii.resize(colon);
     std::string out;
@@ -99,47 +114,132 @@ std::string Builder::clean_clue(const std::string& text) {
     return out;
 }
 
+std::vector<std::string> Builder::stems(const std::string& word) {
+    // Endings of inflection and of common derived words, with what a stem
+    // may have lost to them ("cities": "city"; "writer": "write").
+    struct Ending {
+        const char* tail;
+        const char* restore;
+    };
+    static constexpr Ending endings[] = {
+        {"ies", "y"}, {"ied", "y"}, {"ier", "y"}, {"iest", "y"}, {"iers", "y"}, {"ily", "y"},
+        {"es", ""},   {"s", ""},    {"ed", ""},   {"ed", "e"},    {"ing", ""},   {"ing", "e"},
+        {"ers", ""},  {"er", ""},   {"er", "e"},  {"est", ""},    {"est", "e"},  {"ly", ""},
+        {"en", ""},   {"i", ""},    {"ian", ""},  {"ans", ""},    {"an", ""},    {"ese", ""},
+        {"ish", ""},  {"ness", ""}, {"ment", ""}, {"ism", ""},    {"ist", ""},   {"ists", ""}};
+    std::vector<std::string> out{word};
+    for (size_t level = 0, from = 0; level < 2; ++level) {
+        const size_t to = out.size();
+        for (size_t k = from; k < to; ++k) {
+            const std::string w = out[k];
+            for (const Ending& e : endings) {
+                const size_t n = std::char_traits<char>::length(e.tail);
+                if (w.size() < n + 3 || w.compare(w.size() - n, n, e.tail) != 0) continue;
+                std::string stem = w.substr(0, w.size() - n) + e.restore;
+                auto push = [&](const std::string& s) {
+                    if (s.size() >= 3 && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+                };
+                push(stem);
+                // "stopped", "bigger": the doubled consonant undone.
+                if (!*e.restore && stem.size() >= 4 && stem[stem.size() - 1] == stem[stem.size() - 2] &&
+                    !std::strchr("aeiouls", stem.back()))
+                    push(stem.substr(0, stem.size() - 1));
+            }
+        }
+        from = to;
+    }
+    return out;
+}
+
 bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
-    std::string letters;
     std::vector<std::string> words(1);
     for (unsigned char ch : clue) {
         if (std::isalpha(ch)) {
-            const char low = static_cast<char>(std::tolower(ch));
-            letters.push_back(low);
-            words.back().push_back(low);
+            words.back().push_back(static_cast<char>(std::tolower(ch)));
         } else if (!words.back().empty()) {
             words.emplace_back();
         }
     }
-    if (answer.size() >= 4 && letters.find(answer) != std::string::npos) return true;
+    if (words.back().empty()) words.pop_back();
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w == answer) return true;
+        // "Catnip lover" gives CAT away, "Undergrowth" GROWTH; "Toronto's
+        // prov." does not give ONT away, nor "___ Beso" ESO.
+        if (answer.size() >= 3 && w.compare(0, answer.size(), answer) == 0) return true;
+        if (answer.size() >= 5 && w.find(answer) != std::string::npos) return true;
+        // The answer spelled across words from a word's start: "Ad hoc basis".
+        std::string joined = w;
+        for (size_t j = i + 1; j < words.size() && joined.size() < answer.size(); ++j) {
+            joined += words[j];
+            if (joined.compare(0, answer.size(), answer) == 0) return true;
+        }
+    }
+    if (answer.size() < 3) return false;
+    // Same stem: a word of the clue that is a form of the answer or of the
+    // answer's base ("fig" for figs, "writes" for writer, "Oman" for omani).
+    const std::vector<std::string> mine = stems(answer);
     for (const std::string& w : words) {
-        if (answer.size() <= 2 ? w == answer : w.find(answer) != std::string::npos) return true;
+        if (w.size() < 3) continue;
+        bool near = false;
+        for (const std::string& s : mine)
+            if (w.compare(0, 3, s, 0, 3) == 0) near = true;
+        if (!near) continue;
+        for (const std::string& s : stems(w))
+            if (std::find(mine.begin(), mine.end(), s) != mine.end()) return true;
     }
     return false;
 }
 
-bool Builder::offensive(const std::string& clue) {
+bool denied_word(const std::string& w) {
     static const std::set<std::string> words = {
-        "fuck", "fucking", "fucker", "shit", "shitty", "cunt", "twat", "twats", "nigger", "nigga",
-        "kike", "spic", "chink", "wop", "dago", "gook", "faggot", "fag", "fags", "dyke", "slut",
-        "whore", "retard", "wank", "wanker", "cocksucker", "motherfucker", "prick", "pricks", "asshole",
-        // Dictionary definitions that a newspaper puzzle would not print as a clue.
+        // Slurs: never a clue, whatever sense they come with.
+        "nigger", "niggers", "nigga", "niggas", "kike", "kikes", "spic", "spics", "spick", "chink", "chinks",
+        "wop", "wops", "dago", "dagos", "dagoes", "gook", "gooks", "ginzo", "ginzos", "chinaman", "chinamen",
+        "chinamans", "wetback", "wetbacks", "jap", "japs", "nip", "nips", "coon", "coons", "darky", "darkie",
+        "darkies", "pickaninny", "sambo", "coolie", "coolies", "kraut", "krauts", "hun", "huns", "hymie",
+        "yid", "yids", "sheeny", "sheenie", "raghead", "towelhead", "wog", "wogs", "honky", "honkie",
+        "redskin", "redskins", "squaw", "squaws", "half-breed", "halfbreed", "beaner", "beaners", "polack",
+        "polacks", "greaser", "greasers", "paki", "pakis", "jigaboo", "hottentot", "faggot", "faggots", "fag",
+        "fags", "dyke", "dykes", "tranny", "retard", "retards", "spaz", "mongoloid",
+        // Obscenities and what a newspaper puzzle would not print as a clue.
+        "fuck", "fucking", "fucker", "shit", "shitty", "cunt", "twat", "twats", "slut", "whore", "wank",
+        "wanker", "cocksucker", "motherfucker", "prick", "pricks", "asshole", "bitch", "bitches", "bastard",
         "sexual", "sexually", "copulation", "copulate", "copulating", "coitus", "intercourse", "genital",
         "genitals", "genitalia", "penis", "vagina", "vulva", "scrotum", "testicle", "testicles", "semen",
         "erection", "orgasm", "masturbate", "masturbation", "fellatio", "cunnilingus", "sodomy", "sodomize",
         "rape", "raped", "rapist", "erotic", "pornography", "pornographic", "porn", "prostitute",
-        "prostitutes", "prostitution", "brothel", "lewd", "obscene"};
+        "prostitutes", "prostitution", "brothel", "lewd", "obscene", "disparaging", "offensive", "slur"};
+    return words.count(w) > 0;
+}
+
+bool Builder::offensive(const std::string& clue) {
+    // Slurs that are also ordinary words ("nip", "coon") are denied only as
+    // a clue's whole text or capitalised inside one, where they name people.
+    static const std::set<std::string> ordinary = {"nip", "nips", "coon", "coons", "hun", "huns",
+                                                    "greaser", "greasers", "prick", "pricks", "bastard",
+                                                    "bitch", "bitches", "coolie", "coolies"};
     std::string w;
+    bool capital = false;
+    int words = 0;
+    bool denied_ordinary = false;
     for (size_t i = 0; i <= clue.size(); ++i) {
         const unsigned char ch = i < clue.size() ? static_cast<unsigned char>(clue[i]) : ' ';
-        if (std::isalpha(ch)) {
+        if (std::isalpha(ch) || (ch == '-' && !w.empty())) {
+            if (w.empty()) capital = std::isupper(ch) != 0;
             w.push_back(static_cast<char>(std::tolower(ch)));
         } else {
-            if (words.count(w)) return true;
+            if (!w.empty()) {
+                ++words;
+                if (denied_word(w)) {
+                    if (!ordinary.count(w) || (capital && i > w.size())) return true;
+                    denied_ordinary = true;
+                }
+            }
             w.clear();
         }
     }
-    return false;
+    return denied_ordinary && words == 1;
 }
 
 bool Builder::dictionary_fragment(const std::string& clue) {
@@ -165,7 +265,7 @@ bool Builder::dictionary_fragment(const std::string& clue) {
     return false;
 }
 
-void Builder::add(const std::string& word, const std::string& clue, int source, int rank, int sense) {
+void Builder::add(const std::string& word, const std::string& clue, int source, int rank, int sense, int kind) {
     const std::string answer = answer_of(word);
     if (answer.empty()) return;
     const std::string text = clean_clue(clue);
@@ -173,7 +273,18 @@ void Builder::add(const std::string& word, const std::string& clue, int source, 
     if (text.size() < 4 && text.find_first_of("0123456789") == std::string::npos &&
         text.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
         return;  // a bare abbreviation such as "CT" tells a solver nothing
-    candidates_[answer].push_back({text, source, rank, sense});
+    const int given = kind;
+    if (kind < 0) kind = text.size() <= 30 ? Synonym : Definition;
+    candidates_[answer].push_back({text, source, rank, sense, kind});
+    // A long definition's first part is often a clue of its own ("To
+    // spring down, get down, or descend, ...": "To spring down").
+    if (text.size() > 40) {
+        const size_t comma = text.find(", ");
+        if (comma != std::string::npos && comma >= 8 && comma <= 40 &&
+            std::count(text.begin(), text.begin() + static_cast<long>(comma), '(') ==
+                std::count(text.begin(), text.begin() + static_cast<long>(comma), ')'))
+            add(word, text.substr(0, comma), source, rank, sense, given);
+    }
 }
 
 void Builder::add_base(const std::string& word, char pos, const BaseClues& clues) {
@@ -203,8 +314,19 @@ static bool ends_head(const std::string& w) {
     return stops.count(w) > 0;
 }
 
-// The plural form of a noun definition: "a small cat" -> "small cats".
-static std::string plural_definition(const std::string& def) {
+// Words that head a definition without naming a thing ("Same as ...",
+// "That which ..."): such a definition has no plural.
+static bool pronoun_head(const std::string& w) {
+    static const std::set<std::string> heads = {"same", "that", "this", "those", "these", "such", "what",
+                                                "which", "who", "one", "ones", "any", "some", "each", "all",
+                                                "either", "neither", "anything", "something", "someone",
+                                                "somebody", "whatever", "alt", "also", "see", "pertaining"};
+    return heads.count(w) > 0;
+}
+
+// The plural form of a noun definition: "a small cat" -> "small cats"; ""
+// when its head is not a known noun.
+std::string Builder::plural_definition(const std::string& def) const {
     std::vector<std::string> words;
     std::string w;
     for (char ch : def) {
@@ -240,16 +362,44 @@ static std::string plural_definition(const std::string& def) {
     for (const char* t : {"ed", "ing", "ly", "ous", "ive", "ful", "ness", "ity", "ism"})
         if (noun.size() > 4 && noun.compare(noun.size() - std::strlen(t), std::string::npos, t) == 0)
             return "";  // not a countable head noun
+    std::string low;
+    for (char ch : noun) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    for (size_t i = first; i <= head; ++i) {
+        std::string w;
+        for (char ch : words[i])
+            if (std::isalpha(static_cast<unsigned char>(ch))) w.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+        if (pronoun_head(w)) return "";
+    }
+    if (!nouns_.empty() && !nouns_.count(low)) return "";
     noun = inflect_noun_plural(noun) + tail;
     std::string out;
     for (size_t i = first; i < words.size(); ++i) out += (out.empty() ? "" : " ") + words[i];
     return out;
 }
 
+bool Builder::verb_phrase(const std::string& phrase) const {
+    std::string body = phrase;
+    if (body.rfind("to ", 0) == 0 || body.rfind("To ", 0) == 0) body = body.substr(3);
+    std::string first;
+    for (char ch : body) {
+        if (!std::isalpha(static_cast<unsigned char>(ch))) break;
+        first.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    }
+    return !first.empty() && (verbs_.empty() || verbs_.count(first) > 0);
+}
+
 // An inflected verb definition: "move fast" -> "moved fast"; "To bring" too.
+// Only the first of several verbs ("descend and settle, lodge") is kept, so
+// that every verb of the clue has the answer's tense.
 static std::string verb_definition(const std::string& def, Form form) {
     std::string body = def;
     if (body.rfind("to ", 0) == 0 || body.rfind("To ", 0) == 0) body = body.substr(3);
+    size_t cut = body.size();
+    for (const char* stop : {",", ";", " and ", " or ", " to "}) {
+        const size_t at = body.find(stop);
+        if (at != std::string::npos && at < cut) cut = at;
+    }
+    body.resize(cut);
     const size_t space = body.find(' ');
     const std::string verb = body.substr(0, space);
     for (char ch : verb)
@@ -267,18 +417,21 @@ void Builder::derive_inflections() {
         if (pos == base->second.end()) continue;
         for (const BaseClues& clues : pos->second) {
             const int sense = new_sense();
+            const int weak = clues.weak ? Weak : Blank;
             for (const std::string& syn : clues.synonyms) {
                 if (how.pos == 'n' && std::isupper(static_cast<unsigned char>(syn[0]))) continue;
-                add(form, inflect_phrase(syn, how.pos, how.form), Derived, clues.rank, sense);
+                if (how.pos == 'v' && !verb_phrase(syn)) continue;
+                add(form, inflect_phrase(syn, how.pos, how.form), Derived, clues.rank, sense, weak);
             }
             for (const std::string& def : clues.definitions) {
-                if (how.pos == 'v') add(form, verb_definition(def, how.form), Derived, clues.rank, sense);
+                if (how.pos == 'v' && verb_phrase(def))
+                    add(form, verb_definition(def, how.form), Derived, clues.rank, sense, weak);
                 if (how.pos == 'n' && how.form == Form::Plural)
-                    add(form, plural_definition(def), Derived, clues.rank, sense);
+                    add(form, plural_definition(def), Derived, clues.rank, sense, weak);
             }
             if (how.pos == 'n' && how.form == Form::Plural)
                 for (const std::string& kind : clues.kinds)
-                    add(form, "Some " + inflect_phrase(kind, 'n', Form::Plural), Derived, clues.rank, sense);
+                    add(form, "Some " + inflect_phrase(kind, 'n', Form::Plural), Derived, clues.rank, sense, Weak);
         }
     }
 }
@@ -292,37 +445,59 @@ std::string plain_line(const std::string& word, const std::vector<std::string>& 
 std::map<std::string, std::vector<std::string>> Builder::chosen() const {
     std::map<std::string, std::vector<std::string>> out;
     for (const auto& [word, all] : candidates_) {
-        // Derived clues of an inflected form only when the word has few of its own.
-        std::vector<Candidate> sorted;
-        const auto own = std::count_if(all.begin(), all.end(), [](const Candidate& c) { return c.source != Derived; });
+        std::vector<std::string> keep;
+        std::set<std::string> seen;
+        size_t length = word.size();
+        auto take = [&](const std::string& text) {
+            std::string low;
+            for (char ch : text) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+            if (!seen.insert(low).second) return true;
+            if (length + 1 + text.size() > kMaxLine - 2) return false;
+            length += 1 + text.size();
+            keep.push_back(text);
+            return true;
+        };
+        // Our own clues, when a word has any, are the only ones printed.
         for (const Candidate& c : all)
-            if (c.source != Derived || own < 2) sorted.push_back(c);
-        // Hand-written clues first, then the common senses, short before long.
+            if (c.source == Handmade && !take(c.text)) break;
+        if (!keep.empty()) {
+            out[word] = keep;
+            continue;
+        }
+        // A plural or verb form that no source names as a word of its own
+        // takes only the clues made for it from its base, which match its
+        // number and tense.
+        const bool inflected_only = inflections_.count(word) && !bases_.count(word);
+        std::vector<Candidate> sorted;
+        // Blanks of phrases ("___-paw") do not count against derived clues.
+        const auto own = std::count_if(all.begin(), all.end(),
+                                       [](const Candidate& c) { return c.source != Derived && c.kind <= Definition; });
+        for (const Candidate& c : all) {
+            if (c.source == Derived ? own >= 2 && !inflected_only : inflected_only && c.kind <= Definition) continue;
+            sorted.push_back(c);
+        }
+        // The best kinds of clue first, then the common senses, short before long.
         std::stable_sort(sorted.begin(), sorted.end(), [](const Candidate& a, const Candidate& b) {
             auto key = [](const Candidate& c) {
-                if (c.source == Handmade) return std::make_tuple(0, 0, 0, 0, size_t{0});  // as written
-                const int made = 1;
-                const int band = c.text.size() <= 40 ? 0 : 1;
-                return std::make_tuple(made, band, std::min(c.rank, 6), c.source, c.text.size());
+                return std::make_tuple(c.kind, c.text.size() <= 40 ? 0 : 1, std::min(c.rank, 6), c.source, c.text.size());
             };
             return key(a) < key(b);
         });
-        std::vector<std::string> keep;
-        std::set<std::string> seen;
         std::map<int, int> per_sense;  // at most two clues from one sense
-        size_t length = word.size();
         const bool any_short = std::any_of(sorted.begin(), sorted.end(), [](const Candidate& c) { return c.text.size() <= 40; });
+        int best = -1;
         for (const Candidate& c : sorted) {
             if (keep.size() >= kMaxClues) break;
-            if (c.source != Handmade && any_short && c.text.size() > 40) continue;
-            std::string low;
-            for (char ch : c.text) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+            // A worse kind of clue only while the word has fewer than two.
+            if (keep.size() >= 2 && c.kind > best) break;
+            if (any_short && c.text.size() > 40) continue;
             if (c.sense && per_sense[c.sense] >= 2) continue;
-            if (!seen.insert(low).second) continue;
-            ++per_sense[c.sense];
-            if (length + 1 + c.text.size() > kMaxLine - 2) break;
-            length += 1 + c.text.size();
-            keep.push_back(c.text);
+            const size_t before = keep.size();
+            if (!take(c.text)) break;
+            if (keep.size() > before) {
+                ++per_sense[c.sense];
+                if (best < 0) best = c.kind;
+            }
         }
         if (!keep.empty()) out[word] = keep;
     }
@@ -375,8 +550,10 @@ bool Builder::read_plain(const std::string& path, std::string& error) {
                 }
                 if (holds_answer(clue, answer))
                     std::fprintf(stderr, "%sskipped the clue \"%s\": it holds the answer\n", where.c_str(), clue.c_str());
+                else if (offensive(clue))
+                    std::fprintf(stderr, "%sskipped the clue \"%s\": a word no page should print\n", where.c_str(), clue.c_str());
                 else
-                    candidates_[answer].push_back({clue, Handmade, 0, 0});
+                    candidates_[answer].push_back({clue, Handmade, 0, 0, Best});
             }
             start = end + 1;
         }

@@ -1,10 +1,14 @@
 // The dictionary builder behind written-dict: gathers words of 2 to 8
-// letters with their clues from a plain word:clue:clue file, from WordNet and
-// from GCIDE, chooses each word's clues (short ones first, never one holding
-// the answer) and writes the seven scrambled, sorted dictionary files.
+// letters with their clues from plain word:clue:clue files, WordNet, GCIDE
+// and a few smaller sources (abbreviations, chemical elements, country and
+// state codes, short foreign words), chooses each word's clues (hand-written
+// ones alone when there are any, else the best kinds of clue of its common
+// senses; never one that holds the answer or one of its forms) and writes the
+// seven scrambled, sorted dictionary files.
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,14 +18,26 @@ constexpr size_t kMaxClue = 90;     // the clue field of the word table
 constexpr size_t kMaxClues = 6;     // clues kept per word
 constexpr size_t kMaxLine = 998;    // decoded line without its line end
 
-// Where a clue came from; lower sorts first.
-enum Source : int { Handmade = 0, WordNet = 1, Gcide = 2, Derived = 3 };
+// Where a clue came from; lower sorts first among clues of one kind.
+enum Source : int { Handmade = 0, WordNet = 1, Gcide = 2, Derived = 3, Foreign = 4, Codes = 5, Acronyms = 6 };
+
+// How good a kind of clue is for a solver; a word's clues of a worse kind
+// are printed only when it has fewer than two of a better one.
+enum Kind : int {
+    Best = 0,        // hand-written
+    Synonym = 1,     // a synonym or a short definition of a common sense
+    Definition = 2,  // a longer definition; a person's or a place's blank
+    Blank = 3,       // the blank of a phrase ("Ad ___"); a derived clue
+    Weak = 4,        // "Kind of", archaic and rare senses, foreign words
+    LastResort = 5,  // computing acronyms
+};
 
 struct Candidate {
     std::string text;
     int source;
     int rank;   // the sense's place among the word's senses, commonest first
     int sense;  // which sense of which source it came from (0: none)
+    int kind;   // a Kind
 };
 
 // How an inflected form relates to its base word.
@@ -40,6 +56,7 @@ struct BaseClues {
     std::vector<std::string> definitions;  // lower-case start, unpunctuated end
     std::vector<std::string> kinds;        // nouns: the words it is a kind of
     int rank = 0;                          // the sense's place, commonest first
+    bool weak = false;                     // an archaic or rare sense
 };
 
 class Builder {
@@ -47,16 +64,28 @@ public:
     // The answer form of a word or phrase: its letters in lower case, or ""
     // when it has other characters or is not 2 to 8 letters long.
     static std::string answer_of(const std::string& phrase);
+    static std::string answer_of_folded(const std::string& phrase);
 
     // Cleans a clue: ASCII only, one space between words, no colon, capital
     // first letter, at most 90 characters. "" when nothing usable is left.
     static std::string clean_clue(const std::string& text);
 
-    // True when `clue` holds `answer` (without regard to case or spaces).
-    static bool holds_answer(const std::string& clue, const std::string& answer);
+    // UTF-8 accented letters and typographic marks to ASCII; "" when the
+    // text holds a character without an ASCII form.
+    static std::string fold_ascii(const std::string& text);
 
-    // Offers a clue for a word (the word as it stands in a source).
-    void add(const std::string& word, const std::string& clue, int source, int rank = 0, int sense = 0);
+    // True when `clue` holds `answer` (without regard to case or spaces) or
+    // a word of the same stem ("Some fig trees" holds figs, "One who writes"
+    // holds writer).
+    static bool holds_answer(const std::string& clue, const std::string& answer);
+    // The stems a word may have: itself and what is left without an
+    // inflection or a common ending (writers: writer, write, writ).
+    static std::vector<std::string> stems(const std::string& word);
+
+    // Offers a clue for a word (the word as it stands in a source). The kind
+    // defaults from the clue's length: a short one is a Synonym.
+    void add(const std::string& word, const std::string& clue, int source, int rank = 0, int sense = 0,
+             int kind = -1);
     // A new sense number for add().
     int new_sense() { return ++senses_; }
 
@@ -77,6 +106,16 @@ public:
     // Reads GCIDE's dictd files (`path` is the .dict or .dict.dz file; the
     // .index beside it).
     bool read_gcide(const std::string& path, std::string& error);
+    // Reads a FreeDict foreign-to-English dictd file (`language` as clues
+    // name it: "French"); short words only, clued "Summer, in Paris".
+    bool read_freedict(const std::string& path, const std::string& language, std::string& error);
+    // Reads dict-elements' file: the chemical elements' names and symbols.
+    bool read_elements(const std::string& path, std::string& error);
+    // Reads dict-vera's computing acronyms (the last resort for a word).
+    bool read_vera(const std::string& path, std::string& error);
+    // Reads the iso-codes JSON files in `folder`: country codes and the
+    // codes of the U.S. states and Canada's provinces.
+    bool read_iso_codes(const std::string& folder, std::string& error);
 
     // Turns the recorded inflections into clues (after all sources).
     void derive_inflections();
@@ -89,8 +128,19 @@ public:
 
     size_t words() const { return candidates_.size(); }
 
+    // A noun that a definition's head may be: the plural of a definition is
+    // made only when its head is one (read_wordnet adds WordNet's nouns).
+    void add_noun(const std::string& noun) { nouns_.insert(noun); }
+    // A verb that a definition may start with, for its inflected forms.
+    void add_verb(const std::string& verb) { verbs_.insert(verb); }
+
 private:
     std::map<std::string, std::vector<Candidate>> candidates_;
+    std::set<std::string> nouns_;
+    std::set<std::string> verbs_;
+    std::string plural_definition(const std::string& def) const;
+    // True when a phrase starts with a verb ("move fast", "to bring").
+    bool verb_phrase(const std::string& phrase) const;
     std::map<std::string, std::map<char, std::vector<BaseClues>>> bases_;
     int senses_ = 0;
     std::multimap<std::string, Inflection> inflections_;
@@ -105,6 +155,19 @@ std::string inflect_adjective(const std::string& adj, Form form);
 std::string inflect_phrase(const std::string& phrase, char pos, Form form);
 // Registers an irregular form (from WordNet's exception lists).
 void add_irregular(char pos, const std::string& base, const std::string& form);
+
+// One entry of a dictd dictionary: the headword its index names and the
+// entry's text.
+struct DictdEntry {
+    std::string headword;
+    std::string body;
+};
+// Reads every entry of a dictd file (`path` the .dict or .dict.dz file, the
+// .index beside it), skipping headwords longer than `max_letters` (0: none).
+bool read_dictd(const std::string& path, size_t max_letters, std::vector<DictdEntry>& out, std::string& error);
+
+// True when a clue holds a slur or a word no puzzle page should print.
+bool denied_word(const std::string& lower_word);
 
 // The decoded line written for a word and its clues.
 std::string plain_line(const std::string& word, const std::vector<std::string>& clues);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/dict_builder.h"
@@ -112,6 +113,7 @@ std::vector<std::pair<std::string, FormLabel>> header_forms(const std::string& h
     std::string lower;
     for (char ch : header) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
     size_t open = 0;
+    FormLabel last = kLabels[0];
     while ((open = header.find('{', open)) != std::string::npos) {
         const size_t close = header.find('}', open);
         if (close == std::string::npos) break;
@@ -127,7 +129,15 @@ std::vector<std::pair<std::string, FormLabel>> header_forms(const std::string& h
                 best_at = at;
             }
         }
-        if (best) out.push_back({header.substr(open + 1, close - open - 1), *best});
+        // A form after "sometimes" or "or" has the label of the form before
+        // it ("{Alighted} sometimes {Alit}").
+        if (!best && !out.empty() && prev != std::string::npos && open - prev < 24 &&
+            header.substr(prev, open - prev).find_first_of(";.[") == std::string::npos)
+            best = &last;
+        if (best) {
+            out.push_back({header.substr(open + 1, close - open - 1), *best});
+            last = *best;
+        }
         open = close + 1;
     }
     return out;
@@ -156,6 +166,42 @@ char header_pos(const std::string& header) {
 
 }  // namespace
 
+bool read_dictd(const std::string& path, size_t max_letters, std::vector<DictdEntry>& out, std::string& error) {
+    std::string index_path = path;
+    for (const char* tail : {".dict.dz", ".dict"}) {
+        const size_t n = std::strlen(tail);
+        if (index_path.size() > n && index_path.compare(index_path.size() - n, n, tail) == 0) {
+            index_path = index_path.substr(0, index_path.size() - n) + ".index";
+            break;
+        }
+    }
+    std::ifstream index(index_path);
+    if (!index) {
+        error = index_path + ": does not open";
+        return false;
+    }
+    std::string text;
+    if (!read_gz(path, text)) {
+        error = path + ": does not read";
+        return false;
+    }
+    std::set<size_t> done;
+    std::string line;
+    while (std::getline(index, line)) {
+        const size_t t1 = line.find('\t');
+        const size_t t2 = line.find('\t', t1 + 1);
+        if (t1 == std::string::npos || t2 == std::string::npos) continue;
+        std::string headword = line.substr(0, t1);
+        if (headword.rfind("00-database", 0) == 0 || headword.rfind("00database", 0) == 0) continue;
+        if (max_letters && headword.size() > 3 * max_letters) continue;  // UTF-8: at most 3 bytes a letter here
+        const size_t offset = b64(line.substr(t1 + 1, t2 - t1 - 1));
+        const size_t length = b64(line.substr(t2 + 1));
+        if (offset >= text.size() || !done.insert(offset).second) continue;
+        out.push_back({std::move(headword), text.substr(offset, std::min(length, text.size() - offset))});
+    }
+    return true;
+}
+
 bool Builder::read_gcide(const std::string& path, std::string& error) {
     std::string index_path = path;
     for (const char* tail : {".dict.dz", ".dict"}) {
@@ -176,6 +222,8 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
         return false;
     }
     std::set<size_t> done;
+    std::vector<std::pair<std::string, std::string>> references;        // word, the word it points at
+    std::unordered_map<std::string, std::vector<std::string>> first_senses;  // lower-case headword
     std::string line;
     while (std::getline(index, line)) {
         const size_t t1 = line.find('\t');
@@ -188,7 +236,19 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
         const size_t pron = entry.find(" \\");
         if (pron == std::string::npos || pron > 40) continue;
         const std::string headword = entry.substr(0, pron);
-        const bool usable = !answer_of(headword).empty();
+        // Further headwords of the same entry: "Amidst \A*midst"\, Amid \A*mid"\, prep."
+        std::vector<std::string> headwords{headword};
+        for (size_t at = entry.find('\\', pron + 2); at != std::string::npos && at < 200;) {
+            if (entry.compare(at + 1, 2, ", ") != 0) break;
+            const size_t next = entry.find(" \\", at + 3);
+            if (next == std::string::npos || next - at > 30) break;
+            const std::string more = entry.substr(at + 3, next - at - 3);
+            if (more.find_first_of(",.;[(") != std::string::npos) break;
+            headwords.push_back(more);
+            at = entry.find('\\', next + 2);
+        }
+        bool usable = false;
+        for (const std::string& h : headwords) usable = usable || !answer_of(h).empty();
         // The first paragraph holds the header (headword, pronunciation, part
         // of speech, forms, etymology) and, in an entry without numbered
         // senses, the definition after it.
@@ -215,7 +275,13 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
                     ++depth;
                 } else if (entry[i] == ']' && depth > 0 && --depth == 0) {
                     etym_end = i + 1;
-                    break;
+                    // The forms "[imp. & p. p. ...]" may be followed by the
+                    // etymology "[AS. ...]": skip that too.
+                    size_t next = entry.find_first_not_of(" \n", i + 1);
+                    if (next == std::string::npos || next >= first_par || entry[next] != '[' ||
+                        entry.compare(next, 5, "[1913") == 0)
+                        break;
+                    i = next - 1;
                 }
             }
             const size_t first_nl = entry.find('\n');
@@ -229,9 +295,18 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
         for (const auto& [form, label] : header_forms(header)) {
             if (answer_of(form).empty() || name) continue;
             add_inflection(form, {headword, label.form, label.pos});
+            // Irregular verb forms ("Spring": "Sprang") for the derived clues
+            // of other words; WordNet's lists, read first, take precedence.
+            if (label.pos == 'v' && form.find(' ') == std::string::npos) {
+                std::string base, low;
+                for (char ch : headword) base.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+                for (char ch : form) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+                if (low != inflect_verb(base, label.form)) add_irregular('v', base, low);
+            }
         }
         BaseClues base;
         std::vector<std::string> senses;
+        std::vector<bool> obsolete_sense;
         std::vector<std::string> synonyms;
         // Paragraphs of senses; the unnumbered definition is the first one.
         std::vector<std::string> paragraphs;
@@ -280,7 +355,10 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
                 kept.erase(0, digits + 1);
             else if (!unnumbered_definition)
                 continue;
-            if (kept.find("[Obs.]") != std::string::npos && !senses.empty()) continue;
+            // Obsolete senses are kept for the old words crosswords use, below
+            // the others and said to be old.
+            const bool obsolete = kept.find("[Obs") != std::string::npos || kept.find("Archaic]") != std::string::npos;
+            const bool rare = kept.find("[R.]") != std::string::npos || kept.find("[Rare]") != std::string::npos;
             std::string text = drop_labels(plain_text(kept));
             for (const char* label : {"pl. ", "sing. ", "Also ", "fig. ", "Hence, "})
                 if (text.rfind(label, 0) == 0) text = drop_labels(text.substr(std::strlen(label)));
@@ -289,24 +367,58 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
             // A sense that only names the base of an inflected form is no clue.
             bool pointer = false;
             std::string lower;
-            for (char ch : text.substr(0, 12)) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+            for (char ch : text.substr(0, 24)) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
             for (const FormLabel& l : kLabels)
                 if (lower.rfind(l.label, 0) == 0) pointer = true;
+            for (const char* label : {"3d pers", "2d pers", "1st pers", "a form of", "an obsolete form", "obs. form",
+                                      "old form", "variant of", "plural of", "past tense"})
+                if (lower.rfind(label, 0) == 0) pointer = true;
             if (pointer) continue;
-            senses.push_back(clause);
+            // "See {Attar}.", "Same as {Amidst}": the senses of the word named.
+            if (clause.rfind("See ", 0) == 0 || clause.rfind("Same as ", 0) == 0) {
+                if (senses.empty() && references.size() < 1000000) {
+                    std::string target = clause.substr(clause[1] == 'e' ? 4 : 8);
+                    if (const size_t stop = target.find_first_of(",;("); stop != std::string::npos) target.resize(stop);
+                    while (!target.empty() && (target.back() == ' ' || target.back() == '.')) target.pop_back();
+                    for (char& ch : target) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                    if (!target.empty() && target.size() <= 30)
+                        for (const std::string& h : headwords) references.push_back({h, target});
+                }
+                continue;
+            }
+            senses.push_back(obsolete ? clause + " (archaic)" : clause);
+            obsolete_sense.push_back(obsolete || rare);
         }
         if (!usable) continue;
-        for (size_t k = 0; k < senses.size(); ++k) {
-            const std::string& sense = senses[k];
-            add(headword, sense, Gcide, static_cast<int>(k), new_sense());
-            base.definitions.push_back(sense);
+        for (const std::string& h : headwords) {
+            std::string low;
+            for (char ch : h) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+            auto& firsts = first_senses[low];
+            for (size_t k = 0; k < senses.size() && firsts.size() < 2; ++k)
+                if (!obsolete_sense[k]) firsts.push_back(senses[k]);
         }
-        const int syn_sense = new_sense();
-        for (const std::string& syn : synonyms) {
-            add(headword, syn, Gcide, 1, syn_sense);
-            base.synonyms.push_back(syn);
+        for (const std::string& h : headwords) {
+            if (answer_of(h).empty() && h != headword) continue;
+            for (size_t k = 0; k < senses.size(); ++k) {
+                const std::string& sense = senses[k];
+                add(h, sense, Gcide, static_cast<int>(k), new_sense(), obsolete_sense[k] ? Weak : -1);
+                if (!obsolete_sense[k]) base.definitions.push_back(sense);
+            }
+            const int syn_sense = new_sense();
+            for (const std::string& syn : synonyms) {
+                add(h, syn, Gcide, 1, syn_sense);
+                base.synonyms.push_back(syn);
+            }
+            if (pos == 'n' || pos == 'v' || pos == 'a') add_base(h, pos, base);
+            base = BaseClues{};
         }
-        if (pos == 'n' || pos == 'v' || pos == 'a') add_base(headword, pos, base);
+    }
+    // Entries that only point at another: the first senses of the one named.
+    for (const auto& [word, target] : references) {
+        const auto it = first_senses.find(target);
+        if (it == first_senses.end()) continue;
+        const int sense = new_sense();
+        for (const std::string& text : it->second) add(word, text, Gcide, 1, sense);
     }
     return true;
 }

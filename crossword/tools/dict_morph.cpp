@@ -65,8 +65,21 @@ std::string inflect_noun_plural(const std::string& word) {
     return word + "s";
 }
 
+// Verbs whose past and past participle are the base itself ("put", never
+// "putted"); WordNet's exception lists leave them out.
+static bool unchanged_past(const std::string& verb) {
+    static const char* const verbs[] = {"bet", "bid", "broadcast", "burst", "cast", "cost", "cut", "fit", "forecast",
+                                        "hit", "hurt", "let", "offset", "put", "quit", "read", "reset", "rid",
+                                        "set", "shed", "shut", "slit", "split", "spread", "thrust", "upset", "wed",
+                                        "beat", "outbid", "recast", "typeset", "undercut", "inset", "input", "output"};
+    for (const char* v : verbs)
+        if (verb == v) return true;
+    return false;
+}
+
 std::string inflect_verb(const std::string& verb, Form form) {
     if (verb.empty()) return verb;
+    if (form == Form::Past && unchanged_past(verb)) return verb;
     if (verb == "be") return form == Form::Third ? "is" : form == Form::Past ? "was" : "being";
     if (verb == "have") return form == Form::Third ? "has" : form == Form::Past ? "had" : "having";
     const size_t n = verb.size();

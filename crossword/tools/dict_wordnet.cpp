@@ -1,11 +1,21 @@
 // Words and clues from WordNet as Debian's wordnet-base installs it: the
 // data files of nouns, verbs, adjectives and adverbs (synsets with their
-// words, pointers and glosses) and the exception lists of irregular forms.
+// words, pointers and glosses), their index files (the order of a lemma's
+// senses and how many of them are in common use) and the exception lists of
+// irregular forms.
+//
 // A word's clues are the other words of its synsets, the first part of each
-// gloss and, for nouns, "Kind of" its hypernym; every base word also lends
-// its clues to its plural, verb forms and comparisons.
+// gloss and, for nouns of concrete kinds, "Kind of" its hypernym. The words
+// of a phrase ("ad hoc", "Ella Fitzgerald", "Aral Sea") are clued by the
+// phrase with a blank ("Ad ___", "___ Fitzgerald, jazz singer"). Senses that
+// WordNet's usage pointers mark as disparaging, an ethnic slur or obscene
+// give no clue at all; archaic and rarely used senses rank below common
+// ones. Every base word also lends its clues to its plural, verb forms and
+// comparisons.
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -20,7 +30,11 @@ namespace {
 struct Synset {
     std::vector<std::string> words;  // display form: spaces, markers removed
     std::string gloss;               // the first definition of the gloss
-    std::string hypernym;            // offset of the first hypernym
+    std::string hypernym;            // key of the first hypernym
+    bool instance = false;           // the hypernym is that of an instance (a person, a place, an event)
+    std::vector<std::string> usage;  // keys of its usage domains
+    int lexfile = 0;                 // WordNet's lexicographer file (18 people, 15 places, ...)
+    char pos = 'n';
 };
 
 // "true_cat" -> "true cat"; adjective markers "(a)", "(p)", "(ip)" dropped.
@@ -51,8 +65,12 @@ std::string first_definition(const std::string& gloss) {
     return out.substr(lead);
 }
 
-// Reads one data file into `synsets` by offset.
-bool read_data(const std::string& path, std::unordered_map<std::string, Synset>& synsets, std::string& error) {
+// The key of a synset: its offset and its part of speech (satellite
+// adjectives count as adjectives).
+std::string key_of(const std::string& offset, char pos) { return offset + (pos == 's' ? 'a' : pos); }
+
+// Reads one data file into `synsets` by key.
+bool read_data(const std::string& path, char pos, std::unordered_map<std::string, Synset>& synsets, std::string& error) {
     std::ifstream in(path);
     if (!in) {
         error = path + ": does not open (is wordnet-base installed?)";
@@ -65,7 +83,10 @@ bool read_data(const std::string& path, std::unordered_map<std::string, Synset>&
         std::istringstream fields(line.substr(0, bar));
         std::string offset, lexfile, type, count_hex;
         fields >> offset >> lexfile >> type >> count_hex;
+        if (count_hex.empty()) continue;
         Synset s;
+        s.pos = pos;
+        s.lexfile = std::atoi(lexfile.c_str());
         const int count = static_cast<int>(std::stoul(count_hex, nullptr, 16));
         for (int i = 0; i < count; ++i) {
             std::string word, lex_id;
@@ -75,49 +96,66 @@ bool read_data(const std::string& path, std::unordered_map<std::string, Synset>&
         int pointers = 0;
         fields >> pointers;
         for (int i = 0; i < pointers; ++i) {
-            std::string symbol, target, pos, source_target;
-            fields >> symbol >> target >> pos >> source_target;
-            if ((symbol == "@" || symbol == "@i") && s.hypernym.empty()) s.hypernym = target;
+            std::string symbol, target, target_pos, source_target;
+            fields >> symbol >> target >> target_pos >> source_target;
+            if (target_pos.empty()) break;
+            if ((symbol == "@" || symbol == "@i") && s.hypernym.empty()) {
+                s.hypernym = key_of(target, target_pos[0]);
+                s.instance = symbol == "@i";
+            }
+            if (symbol == ";u") s.usage.push_back(key_of(target, target_pos[0]));
         }
         if (bar != std::string::npos) s.gloss = first_definition(line.substr(bar + 3));
-        synsets.emplace(offset, std::move(s));
+        synsets.emplace(key_of(offset, pos), std::move(s));
     }
     return true;
 }
 
-// Reads an index file: for every lemma its synsets, commonest sense first.
-std::unordered_map<std::string, std::vector<std::string>> read_index(const std::string& path) {
-    std::unordered_map<std::string, std::vector<std::string>> senses;
+// A lemma's senses in an index file: its synsets, commonest first, and how
+// many of them were seen in WordNet's tagged texts (the rest are rare).
+struct Senses {
+    std::vector<std::string> offsets;
+    int tagged = 0;
+};
+
+std::unordered_map<std::string, Senses> read_index(const std::string& path) {
+    std::unordered_map<std::string, Senses> senses;
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == ' ') continue;
         std::istringstream fields(line);
         std::string lemma, pos;
-        int synsets = 0, pointers = 0;
+        int synsets = 0, pointers = 0, sense_count = 0;
         fields >> lemma >> pos >> synsets >> pointers;
         std::string skip;
         for (int i = 0; i < pointers; ++i) fields >> skip;
-        fields >> skip >> skip;  // sense count, tagged sense count
-        std::vector<std::string>& offsets = senses[lemma];
+        Senses& s = senses[lemma];
+        fields >> sense_count >> s.tagged;
         for (int i = 0; i < synsets; ++i) {
             std::string offset;
             fields >> offset;
-            offsets.push_back(offset);
+            s.offsets.push_back(offset);
         }
     }
     return senses;
 }
 
-// The place of synset `offset` among the senses of `word` (0 = commonest).
-int sense_rank(const std::unordered_map<std::string, std::vector<std::string>>& index, const std::string& word,
-               const std::string& offset) {
+// The place of synset `offset` among the senses of `word` (0 = commonest)
+// and whether that sense is rare (never seen in the tagged texts, and not
+// the word's first).
+int sense_rank(const std::unordered_map<std::string, Senses>& index, const std::string& word,
+               const std::string& offset, bool& rare) {
     std::string lemma;
     for (char ch : word) lemma.push_back(ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    rare = false;
     const auto it = index.find(lemma);
     if (it == index.end()) return 9;
-    for (size_t i = 0; i < it->second.size(); ++i)
-        if (it->second[i] == offset) return static_cast<int>(i);
+    for (size_t i = 0; i < it->second.offsets.size(); ++i)
+        if (it->second.offsets[i] == offset) {
+            rare = i > 0 && static_cast<int>(i) >= it->second.tagged;
+            return static_cast<int>(i);
+        }
     return 9;
 }
 
@@ -152,6 +190,16 @@ void read_exceptions(const std::string& path, char pos, Builder& builder) {
 // True when a display word is a capitalised name ("Erie", "Lake Erie").
 bool is_name(const std::string& w) { return !w.empty() && std::isupper(static_cast<unsigned char>(w[0])); }
 
+// True for an abbreviation as WordNet writes one: capitals only ("NATO") or
+// ending in a full stop ("Dr.").
+bool is_abbreviation(const std::string& w) {
+    if (w.size() < 2) return false;
+    if (w.back() == '.' && w.find(' ') == std::string::npos) return true;
+    for (char ch : w)
+        if (!std::isupper(static_cast<unsigned char>(ch))) return false;
+    return true;
+}
+
 // True when an adjective takes -er and -est ("big", "tiny", "blue").
 bool compares(const std::string& a) {
     if (a.size() > 6 || a.find(' ') != std::string::npos || a.find('-') != std::string::npos) return false;
@@ -160,6 +208,69 @@ bool compares(const std::string& a) {
             a.compare(a.size() - std::char_traits<char>::length(tail), std::string::npos, tail) == 0)
             return false;
     return true;
+}
+
+// The lexicographer files whose nouns are kinds of a thing a solver can
+// picture (animals, artifacts, foods, plants, substances): only there does
+// "Kind of" a hypernym name the kind. Elsewhere ("Kind of death" for a
+// grave) it misleads.
+bool concrete_kinds(int lexfile) { return lexfile == 5 || lexfile == 6 || lexfile == 13 || lexfile == 20 || lexfile == 27; }
+
+// Hypernyms too general to tell a solver anything.
+bool vague_kind(const std::string& kind) {
+    static const std::set<std::string> vague = {
+        "object", "whole", "thing", "entity", "artifact", "artefact", "instrumentality", "device", "container",
+        "structure", "covering", "commodity", "material", "substance", "matter", "compound", "organism",
+        "being", "animal", "plant", "vascular plant", "herb", "food", "foodstuff", "nutriment", "implement",
+        "equipment", "article", "part", "unit", "system", "product", "chemical compound", "mixture",
+        "chemical element", "element", "shrub", "tree", "woody plant", "solid", "fluid", "liquid"};
+    return vague.count(kind) > 0;
+}
+
+// A short description of a person or a place from its gloss, for a blank
+// clue: "United States jazz singer (1917-1996)" -> "U.S. jazz singer".
+std::string short_description(const std::string& gloss) {
+    std::string g;
+    int depth = 0;
+    for (char ch : gloss) {
+        if (ch == '(') ++depth;
+        if (depth == 0) g.push_back(ch);
+        if (ch == ')' && depth > 0) --depth;
+    }
+    for (const char* lead : {"a ", "an ", "the "})
+        if (g.rfind(lead, 0) == 0) g.erase(0, std::char_traits<char>::length(lead));
+    if (g.rfind("United States ", 0) == 0) g.replace(0, 13, "U.S.");
+    size_t cut = g.size();
+    for (const char* stop : {" who ", " whose ", " that ", " which ", ",", ";", " and ", " known ", " noted ",
+                             " remembered ", " best ", " famous ", " considered "}) {
+        const size_t at = g.find(stop);
+        if (at != std::string::npos && at < cut) cut = at;
+    }
+    g.resize(cut);
+    while (!g.empty() && g.back() == ' ') g.pop_back();
+    // "one of the Fathers of the Church" says nothing once cut short.
+    if (g.size() > 36 || g == "one" || g.rfind("one of", 0) == 0) return "";
+    return g.size() >= 3 ? g : "";
+}
+
+// The words of a phrase and what separates them ("bye-bye": "bye", "-",
+// "bye").
+void split_phrase(const std::string& phrase, std::vector<std::string>& words, std::vector<std::string>& gaps) {
+    words.assign(1, "");
+    gaps.clear();
+    for (char ch : phrase) {
+        if (ch == ' ' || ch == '-') {
+            if (words.back().empty()) continue;
+            gaps.push_back(std::string(1, ch));
+            words.emplace_back();
+        } else {
+            words.back().push_back(ch);
+        }
+    }
+    if (words.back().empty() && words.size() > 1) {
+        words.pop_back();
+        gaps.pop_back();
+    }
 }
 
 }  // namespace
@@ -179,49 +290,124 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
         // Exceptions first: the regular forms below must see them.
         read_exceptions(folder + "/" + part.exc, part.pos, *this);
     }
+    // Every synset of every part first: usage pointers lead from a verb or
+    // an adjective to a noun.
+    std::unordered_map<std::string, Synset> synsets;
+    for (const Part& part : parts)
+        if (!read_data(folder + "/" + part.data, part.pos, synsets, error)) return false;
+    std::unordered_map<char, std::unordered_map<std::string, Senses>> index;
     for (const Part& part : parts) {
-        std::unordered_map<std::string, Synset> synsets;
-        if (!read_data(folder + "/" + part.data, synsets, error)) return false;
-        const auto index = read_index(folder + "/" + part.index);
-        for (const auto& [offset, s] : synsets) {
-            std::string kind;
-            if (part.pos == 'n' && !s.hypernym.empty()) {
-                const auto up = synsets.find(s.hypernym);
-                if (up != synsets.end() && !up->second.words.empty()) kind = up->second.words[0];
+        index[part.pos] = read_index(folder + "/" + part.index);
+        for (const auto& [lemma, senses] : index[part.pos]) {
+            std::string w = lemma;
+            for (char& ch : w)
+                if (ch == '_') ch = ' ';
+            if (part.pos == 'n') add_noun(w);
+            if (part.pos == 'v') add_verb(w);
+        }
+    }
+    // The usage domains a sense may be marked with.
+    enum Usage { Plain = 0, Offensive = 1, Archaic = 2 };
+    std::unordered_map<std::string, int> usage_of;
+    for (const auto& [key, s] : synsets) {
+        for (const std::string& domain : s.usage) {
+            if (usage_of.count(domain)) continue;
+            int u = Plain;
+            const auto d = synsets.find(domain);
+            if (d != synsets.end())
+                for (const std::string& w : d->second.words) {
+                    if (w == "disparagement" || w == "ethnic slur" || w == "obscenity" || w == "vulgarism" ||
+                        w == "dirty word" || w == "smut" || w == "profanity")
+                        u = Offensive;
+                    else if ((w == "archaism" || w == "archaicism") && u == Plain)
+                        u = Archaic;
+                }
+            usage_of[domain] = u;
+        }
+    }
+    for (const auto& [key, s] : synsets) {
+        const char pos = s.pos;
+        bool offensive_sense = false, archaic = false;
+        for (const std::string& domain : s.usage) {
+            offensive_sense = offensive_sense || usage_of[domain] == Offensive;
+            archaic = archaic || usage_of[domain] == Archaic;
+        }
+        // A slur's synset gives no clue to any of its words, nor to its
+        // words' plurals.
+        if (offensive_sense) continue;
+        const std::string offset = key.substr(0, key.size() - 1);
+        std::string kind;
+        const Synset* up = nullptr;
+        if (pos == 'n' && !s.hypernym.empty()) {
+            const auto it = synsets.find(s.hypernym);
+            if (it != synsets.end() && !it->second.words.empty()) {
+                up = &it->second;
+                if (!s.instance && concrete_kinds(s.lexfile) && !vague_kind(up->words[0])) kind = up->words[0];
             }
-            for (const std::string& word : s.words) {
-                if (answer_of(word).empty() && answer_of(inflect_noun_plural(word)).empty() &&
-                    answer_of(word + "ed").empty())
-                    continue;
-                BaseClues base;
-                const int rank = sense_rank(index, word, offset);
-                const int sense = new_sense();
-                base.rank = rank;
-                for (const std::string& other : s.words)
-                    if (other != word) {
-                        add(word, other, WordNet, rank, sense);
-                        base.synonyms.push_back(other);
+        }
+        const bool person = s.instance && s.lexfile == 18;
+        const bool place = s.instance && s.lexfile == 15;
+        for (const std::string& word : s.words) {
+            bool rare = false;
+            const int rank = sense_rank(index[pos], word, offset, rare);
+            const bool weak = archaic || rare;
+            // The words of a phrase, each clued by the phrase with a blank.
+            if (word.find_first_of(" -") != std::string::npos) {
+                std::vector<std::string> parts_of, gaps;
+                split_phrase(word, parts_of, gaps);
+                const std::string about = person || place ? short_description(s.gloss) : "";
+                if (parts_of.size() >= 2 && parts_of.size() <= 4 && word.size() <= 28) {
+                    const int sense = new_sense();
+                    for (size_t i = 0; i < parts_of.size(); ++i) {
+                        // "cat's-ear" has no blank for CATS.
+                        if (parts_of[i].find('\'') != std::string::npos) continue;
+                        const std::string answer = answer_of(parts_of[i]);
+                        if (answer.empty()) continue;
+                        std::string blank;
+                        for (size_t k = 0; k < parts_of.size(); ++k) {
+                            blank += k == i ? "___" : parts_of[k];
+                            if (k < gaps.size()) blank += gaps[k];
+                        }
+                        if (!about.empty()) blank += ", " + about;
+                        const int how = weak ? Weak : person || place ? Definition : Blank;
+                        add(parts_of[i], blank, WordNet, rank, sense, how);
                     }
-                if (!s.gloss.empty()) {
-                    add(word, s.gloss, WordNet, rank, sense);
-                    base.definitions.push_back(s.gloss);
                 }
-                if (!kind.empty()) {
-                    add(word, "Kind of " + kind, WordNet, rank, sense);
-                    base.kinds.push_back(kind);
+            }
+            if (answer_of(word).empty() && answer_of(inflect_noun_plural(word)).empty() &&
+                answer_of(word + "ed").empty())
+                continue;
+            BaseClues base;
+            const int sense = new_sense();
+            base.rank = rank;
+            base.weak = weak;
+            const bool short_form = is_abbreviation(word);
+            for (const std::string& other : s.words)
+                if (other != word) {
+                    // An abbreviation's clue says it is one.
+                    const bool expands = short_form && other.size() > word.size() + 2 && !is_abbreviation(other);
+                    add(word, expands ? other + " (abbr.)" : other, WordNet, rank, sense, weak ? Weak : -1);
+                    base.synonyms.push_back(other);
                 }
-                const char pos = part.pos == 's' ? 'a' : part.pos;
-                if (pos == 'r' || is_name(word)) continue;
-                add_base(word, pos, base);
-                if (pos == 'n') {
-                    add_inflection(inflect_noun_plural(word), {word, Form::Plural, 'n'});
-                } else if (pos == 'v') {
-                    for (Form f : {Form::Third, Form::Past, Form::Ing})
-                        add_inflection(inflect_phrase(word, 'v', f), {word, f, 'v'});
-                } else if (pos == 'a' && compares(word)) {
-                    for (Form f : {Form::Comparative, Form::Superlative})
-                        add_inflection(inflect_adjective(word, f), {word, f, 'a'});
-                }
+            if (!s.gloss.empty()) {
+                add(word, s.gloss, WordNet, rank, sense, weak ? Weak : -1);
+                base.definitions.push_back(s.gloss);
+            }
+            if (!kind.empty()) {
+                add(word, "Kind of " + kind, WordNet, rank, sense, Weak);
+                base.kinds.push_back(kind);
+            }
+            const char base_pos = pos == 's' ? 'a' : pos;
+            if (base_pos == 'r' || is_name(word)) continue;
+            add_base(word, base_pos, base);
+            if (base_pos == 'n') {
+                add_inflection(inflect_noun_plural(word), {word, Form::Plural, 'n'});
+            } else if (base_pos == 'v') {
+                for (Form f : {Form::Third, Form::Past, Form::Ing})
+                    add_inflection(inflect_phrase(word, 'v', f), {word, f, 'v'});
+            } else if (base_pos == 'a' && compares(word)) {
+                for (Form f : {Form::Comparative, Form::Superlative})
+                    add_inflection(inflect_adjective(word, f), {word, f, 'a'});
             }
         }
     }

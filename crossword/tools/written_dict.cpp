@@ -1,9 +1,12 @@
-// written-dict: builds written's seven dictionary files from a plain
-// word:clue file, from WordNet and from GCIDE.
+// written-dict: builds written's seven dictionary files from plain
+// word:clue files, WordNet, GCIDE and the smaller sources of dict_sources.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,17 +25,27 @@ const char kHelp[] =
     "  --plain FILE        lines of word:clue:clue (# starts a comment line)\n"
     "  --wordnet[=DIR]     WordNet's data files (default /usr/share/wordnet)\n"
     "  --gcide[=FILE]      GCIDE's dictd file (default /usr/share/dictd/gcide.dict.dz)\n"
+    "  --freedict[=DIR]    short French, Spanish, German, Italian and Latin words from\n"
+    "                      FreeDict's dictd files (default /usr/share/dictd)\n"
+    "  --elements[=FILE]   the chemical elements (default /usr/share/dictd/elements.dict.dz)\n"
+    "  --vera[=FILE]       computing acronyms (default /usr/share/dictd/vera.dict.dz)\n"
+    "  --iso-codes[=DIR]   country, state and province codes (default\n"
+    "                      /usr/share/iso-codes/json)\n"
     "Options:\n"
     "  -o, --output DIR    where the seven files go (default: current folder)\n"
     "  --seed N            scramble the same way every time\n"
     "  --quiet             no progress messages\n"
     "  --decode FILE       print the decoded lines of a dictionary file and stop\n"
+    "  --tidy FILE...      merge word:clue files into one, a line a word in word\n"
+    "                      order, on standard output; slips are mended and clues\n"
+    "                      that break a rule are left out, each reported, and stop\n"
     "  --help              this text\n"
     "  --version           the version of written-dict\n"
     "\n"
-    "Hand-written clues come first; among the others short clues are preferred, and\n"
-    "no clue holds its own answer. Exit status: 0 done, 1 a source or the output\n"
-    "failed, 2 a wrong command line. See written-dict(1).\n";
+    "A word with hand-written clues gets only those. Among the others synonyms and\n"
+    "short definitions of common senses come first; no clue holds its answer or a\n"
+    "form of it, and none comes from a sense marked offensive. Exit status: 0 done,\n"
+    "1 a source or the output failed, 2 a wrong command line. See written-dict(1).\n";
 
 // Prints the decoded lines of one dictionary file.
 int decode_file(const char* path) {
@@ -56,6 +69,70 @@ int decode_file(const char* path) {
     return 0;
 }
 
+// Merges word:clue files into one on standard output: words in the form the
+// builder reads (letters in lower case), clues cleaned and deduplicated, and
+// every clue the builder would refuse left out with the reason on stderr.
+int tidy_files(const std::vector<std::string>& paths) {
+    using written::dict::Builder;
+    std::map<std::string, std::vector<std::string>> clues;
+    int dropped = 0;
+    for (const std::string& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "written-dict: %s does not open\n", path.c_str());
+            return 1;
+        }
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const size_t lead = line.find_first_not_of(" \t");
+            if (lead == std::string::npos || line[lead] == '#') continue;
+            const std::string where = path + ":" + std::to_string(number) + ": ";
+            auto drop = [&](const std::string& what) {
+                std::fprintf(stderr, "%s%s\n", where.c_str(), what.c_str());
+                ++dropped;
+            };
+            const size_t colon = line.find(':');
+            if (colon == std::string::npos) {
+                drop("no colon: \"" + line + "\" left out");
+                continue;
+            }
+            const std::string answer = Builder::answer_of(line.substr(0, colon));
+            if (answer.empty()) {
+                drop("\"" + line.substr(0, colon) + "\" is no answer of 2 to 8 letters: line left out");
+                continue;
+            }
+            std::vector<std::string>& mine = clues[answer];
+            for (size_t start = colon + 1; start <= line.size();) {
+                size_t end = line.find(':', start);
+                if (end == std::string::npos) end = line.size();
+                const std::string raw = line.substr(start, end - start);
+                start = end + 1;
+                if (raw.find_first_not_of(" \t") == std::string::npos) continue;
+                const std::string clue = Builder::clean_clue(raw);
+                if (clue.empty() || raw.size() > written::dict::kMaxClue + 4)
+                    drop(answer + ": \"" + raw + "\" is over 90 characters or not plain text");
+                else if (Builder::holds_answer(clue, answer))
+                    drop(answer + ": \"" + clue + "\" holds the answer or a form of it");
+                else if (Builder::offensive(clue))
+                    drop(answer + ": \"" + clue + "\" holds a word no page should print");
+                else if (std::find(mine.begin(), mine.end(), clue) == mine.end())
+                    mine.push_back(clue);
+            }
+        }
+    }
+    for (const auto& [word, list] : clues) {
+        if (list.empty()) continue;
+        std::string out = written::dict::plain_line(word, list);
+        // A line the program's buffer cannot hold loses its last clues.
+        while (out.size() > written::dict::kMaxLine - 2 && out.rfind(':') > word.size())
+            out.resize(out.rfind(':'));
+        std::printf("%s\n", out.c_str());
+    }
+    std::fprintf(stderr, "written-dict: %zu words; %d clues or lines left out\n", clues.size(), dropped);
+    return 0;
+}
+
 double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -65,7 +142,7 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 int main(int argc, char** argv) {
     using written::dict::Builder;
     std::vector<std::string> plain;
-    std::string wordnet, gcide, output = ".";
+    std::string wordnet, gcide, freedict, elements, vera, iso_codes, output = ".";
     uint32_t seed = static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
@@ -85,6 +162,13 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--decode") {
             return decode_file(value("a file").c_str());
+        } else if (arg == "--tidy") {
+            const std::vector<std::string> files(argv + i + 1, argv + argc);
+            if (files.empty()) {
+                std::fprintf(stderr, "written-dict: --tidy needs a file\n");
+                return 2;
+            }
+            return tidy_files(files);
         } else if (arg == "--plain") {
             plain.push_back(value("a file"));
         } else if (arg == "--wordnet") {
@@ -95,6 +179,14 @@ int main(int argc, char** argv) {
             gcide = "/usr/share/dictd/gcide.dict.dz";
         } else if (arg.rfind("--gcide=", 0) == 0) {
             gcide = arg.substr(8);
+        } else if (arg == "--freedict" || arg.rfind("--freedict=", 0) == 0) {
+            freedict = arg.size() > 11 ? arg.substr(11) : "/usr/share/dictd";
+        } else if (arg == "--elements" || arg.rfind("--elements=", 0) == 0) {
+            elements = arg.size() > 11 ? arg.substr(11) : "/usr/share/dictd/elements.dict.dz";
+        } else if (arg == "--vera" || arg.rfind("--vera=", 0) == 0) {
+            vera = arg.size() > 7 ? arg.substr(7) : "/usr/share/dictd/vera.dict.dz";
+        } else if (arg == "--iso-codes" || arg.rfind("--iso-codes=", 0) == 0) {
+            iso_codes = arg.size() > 12 ? arg.substr(12) : "/usr/share/iso-codes/json";
         } else if (arg == "-o" || arg == "--output") {
             output = value("a folder");
         } else if (arg == "--seed") {
@@ -112,7 +204,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (plain.empty() && wordnet.empty() && gcide.empty()) {
+    if (plain.empty() && wordnet.empty() && gcide.empty() && freedict.empty() && elements.empty() && vera.empty() &&
+        iso_codes.empty()) {
         std::fprintf(stderr, "written-dict: name at least one source (try --help)\n");
         return 2;
     }
@@ -129,6 +222,16 @@ int main(int argc, char** argv) {
     for (const std::string& file : plain) step(("read " + file.substr(file.rfind('/') + 1)).c_str(), builder.read_plain(file, error));
     if (!wordnet.empty()) step("read WordNet", builder.read_wordnet(wordnet, error));
     if (!gcide.empty()) step("read GCIDE", builder.read_gcide(gcide, error));
+    if (!freedict.empty()) {
+        static const char* const languages[][2] = {
+            {"fra", "French"}, {"spa", "Spanish"}, {"deu", "German"}, {"ita", "Italian"}, {"lat", "Latin"}};
+        for (const auto& [code, language] : languages)
+            step((std::string("read ") + language + " words").c_str(),
+                 builder.read_freedict(freedict + "/freedict-" + code + "-eng.dict.dz", language, error));
+    }
+    if (!elements.empty()) step("read the chemical elements", builder.read_elements(elements, error));
+    if (!iso_codes.empty()) step("read country and state codes", builder.read_iso_codes(iso_codes, error));
+    if (!vera.empty()) step("read computing acronyms", builder.read_vera(vera, error));
     builder.derive_inflections();
     step("derived inflected forms", true);
     const auto chosen = builder.chosen();

@@ -140,7 +140,8 @@ TEST(DictBuilder, WordNetSourceGivesSynonymsDefinitionsKindsAndPlurals) {
               "00000100 05 n 02 cat 0 true_cat 0 001 @ 00000200 n 0000 | feline mammal with soft fur; \"cats purr\"\n"
               "00000200 05 n 02 feline 0 felid 0 000 | any of various lithe-bodied roundheaded fissiped mammals\n"
               "00000300 05 n 01 Erie 0 001 @ 00000200 n 0000 | the shallowest of the Great Lakes\n");
-    dir.write("index.noun", "cat n 1 1 @ 1 1 00000100\nfeline n 1 0 1 1 00000200\nerie n 1 1 @ 1 0 00000300\n");
+    dir.write("index.noun", "cat n 1 1 @ 1 1 00000100\nfeline n 1 0 1 1 00000200\nerie n 1 1 @ 1 0 00000300\n"
+                            "mammal n 1 0 1 1 00000400\n");
     for (const char* f : {"data.verb", "data.adj", "data.adv", "index.verb", "index.adj", "index.adv",
                           "noun.exc", "verb.exc", "adj.exc", "adv.exc"})
         dir.write(f, "");
@@ -149,10 +150,9 @@ TEST(DictBuilder, WordNetSourceGivesSynonymsDefinitionsKindsAndPlurals) {
     ASSERT_TRUE(b.read_wordnet(dir.path(), error)) << error;
     b.derive_inflections();
     const auto chosen = b.chosen();
-    const auto& cat = chosen.at("cat");
-    EXPECT_NE(std::find(cat.begin(), cat.end(), "Kind of feline"), cat.end());
-    EXPECT_NE(std::find(cat.begin(), cat.end(), "Feline mammal with soft fur"), cat.end());
-    EXPECT_EQ(std::find(cat.begin(), cat.end(), "True cat"), cat.end()) << "holds the answer";
+    // "Kind of feline" ranks below the definition and the phrase's blank,
+    // and a word with two better clues prints none of a worse kind.
+    EXPECT_EQ(chosen.at("cat"), (std::vector<std::string>{"Feline mammal with soft fur", "True ___"}));
     EXPECT_NE(chosen.count("erie"), 0u) << "names become lower-case answers";
     const auto& cats = chosen.at("cats");
     EXPECT_NE(std::find(cats.begin(), cats.end(), "Some felines"), cats.end());
