@@ -6,10 +6,10 @@
 #include <exception>
 #include <new>
 
+#include "base/faults.h"
 #include "chat/program_flow.h"
 #include "core/exit.h"
 #include "core/startup.h"
-#include "display/error_report.h"  // RuntimeFault
 #include "platform/linux_backend.h"
 #include "reva_version.h"
 
@@ -40,9 +40,9 @@ int RunTrapped() {
     } catch (const RuntimeFault& fault) {
       CoreErrorTrap(fault.ErrorNumber, fault.Line);
     } catch (const std::bad_alloc&) {
-      CoreErrorTrap(7, 0);
+      CoreErrorTrap(ErrorNumber::OutOfMemory, Location::Unknown);
     } catch (const std::exception&) {
-      CoreErrorTrap(5, 0);  // any other fault of the run time: "Illegal Function Call"
+      CoreErrorTrap(ErrorNumber::IllegalFunctionCall, Location::Unknown);  // any other fault of the run time: "Illegal Function Call"
     }
   } catch (const ProgramEnd& end) {
     return end.ExitCode;
@@ -61,15 +61,14 @@ int main(int argc, char** argv) {
     std::puts("reva " REVA_VERSION);
     return 0;
   }
+  // The real machine first: everything after this (the environment of the
+  // command line's %IRQ%, the configuration file) is read from it.
+  platform::InstallLinuxBackend();
   SetCommandLine(argc, argv);
-  // The real machine, chosen by the same reading of the command line that start-up makes.
-  CommandLineOptions options = ParseCommandLine();
-  platform::LinuxOptions machine;
-  machine.callerOnStdio = options.Fossil || ConfigNamesDoor32();
-  machine.localRun = options.Local;
-  platform::InstallLinuxBackend(machine);
+  const platform::LinuxOptions machine = MachineOptions();
+  platform::ConfigureLinuxBackend(machine);
   int status = RunTrapped();
-  if (options.Local && status == 0) {
+  if (machine.localRun && status == 0) {
     // The local screen goes with the sysop's terminal; say the last word where it stays.
     platform::ShutdownLinuxBackend();
     std::puts("Returning you to DOS");

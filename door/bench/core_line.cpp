@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "base/caller_record.h"
+#include "base/serial_line.h"
 #include "core/caller_input.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
 #include "core/startup.h"
 #include "core/timekeeping.h"
-#include "dropfile/caller_record.h"
 #include "platform/linux_backend.h"
 #include "tests/support/child_door.h"
 

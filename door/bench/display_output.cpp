@@ -15,14 +15,14 @@
 #include <map>
 #include <string>
 
+#include "base/caller_record.h"
+#include "base/serial_line.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
 #include "display/boxit.h"
 #include "display/display.h"
 #include "display/screen_save.h"
-#include "dropfile/caller_record.h"
-#include "platform/fake_platform.h"
 #include "platform/local_screen.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/fresh_door.h"
 
 namespace {

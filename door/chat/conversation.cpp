@@ -3,12 +3,12 @@
 // row 6. The engine writes no field of the caller record.
 #include "chat/conversation.h"
 
+#include "base/caller_record.h"
 #include "chat/program_flow.h"
 #include "core/caller_input.h"
 #include "core/timekeeping.h"
 #include "display/clreol.h"
 #include "display/display.h"
-#include "dropfile/caller_record.h"
 
 PersonaScript CurrentScript;
 

@@ -4,10 +4,8 @@
 // upper-cased: the file's lines are the script.
 #include "chat/persona_script.h"
 
-#include <fstream>
-#include <iterator>
-
-#include "display/error_report.h"
+#include "base/faults.h"
+#include "base/text.h"
 #include "platform/files.h"
 
 // The persona of a table entry, its greeting built from the caller's full name.
@@ -20,17 +18,9 @@ Persona MakePersona(const PersonaEntry& Entry, const std::string& UserName) {
   return who;
 }
 
-namespace {
-// Key in upper case.
-std::string Upper(std::string s) {
-  for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-}  // namespace
-
 // The entry picked by a menu key or a name, in either case.
 const PersonaEntry* FindPersona(const std::string& Key) {
-  std::string k = Upper(Key);
+  std::string k = UpperCase(Key);
   for (const PersonaEntry& p : PersonaTable) {
     if ((k.size() == 1 && k[0] == p.MenuKey) || k == p.Name) return &p;
   }
@@ -40,32 +30,16 @@ const PersonaEntry* FindPersona(const std::string& Key) {
 // The entry that owns a script file name, whatever folder and case it comes with.
 const PersonaEntry* PersonaForScriptFile(const std::string& FileName) {
   size_t slash = FileName.find_last_of("/\\");
-  std::string base = Upper(slash == std::string::npos ? FileName : FileName.substr(slash + 1));
+  std::string base = UpperCase(slash == std::string::npos ? FileName : FileName.substr(slash + 1));
   for (const PersonaEntry& p : PersonaTable) {
-    if (base == Upper(p.ScriptFile)) return &p;
+    if (base == UpperCase(p.ScriptFile)) return &p;
   }
   return nullptr;
 }
 
-// The file's lines; CR LF, LF or CR end a line, Ctrl-Z ends the file.
+// The file's lines, by the door's one rule for DOS text files.
 std::vector<std::string> SplitScriptLines(const std::string& Bytes) {
-  std::vector<std::string> lines;
-  size_t end = Bytes.find('\x1a');
-  if (end == std::string::npos) end = Bytes.size();
-  size_t i = 0;
-  while (i < end) {
-    size_t stop = i;
-    while (stop < end && Bytes[stop] != '\r' && Bytes[stop] != '\n') ++stop;
-    lines.push_back(Bytes.substr(i, stop - i));
-    if (stop < end && Bytes[stop] == '\r') {
-      ++stop;
-      if (stop < end && Bytes[stop] == '\n') ++stop;
-    } else if (stop < end) {
-      ++stop;
-    }
-    i = stop;
-  }
-  return lines;
+  return SplitTextLines(Bytes);
 }
 
 // Fills Script from a script's bytes: groups of keyword lines, "!", reply lines, ".".
@@ -106,10 +80,6 @@ void LoadPersonaScriptText(const std::string& Bytes, PersonaScript& Script) {
 
 // Reads the persona's script file, found without regard to letter case.
 void LoadPersonaScript(const std::string& ScriptFile, PersonaScript& Script) {
-  if (!platform::FileExists(ScriptFile)) RaiseRuntimeError(53, kLocScriptOpen);
-  std::ifstream in(platform::ResolvePath(ScriptFile), std::ios::binary);
-  if (!in) RaiseRuntimeError(75, kLocScriptOpen);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) RaiseRuntimeError(57, kLocScriptRead);
-  LoadPersonaScriptText(bytes, Script);
+  if (!platform::FileExists(ScriptFile)) RaiseRuntimeError(ErrorNumber::FileNotFound, kLocScriptOpen);
+  LoadPersonaScriptText(ReadFileOrFault(ScriptFile, kLocScriptOpen), Script);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/faults.h"
 #include "chat/conversation.h"
 
 // One fixed entry of the persona table.
@@ -35,9 +36,9 @@ inline constexpr std::array<PersonaEntry, 6> PersonaTable{{
 }};
 
 // Location numbers of the loader's failures in the run-time error report.
-inline constexpr int16_t kLocScriptOpen = 110;
-inline constexpr int16_t kLocScriptRead = 120;
-inline constexpr int16_t kLocScriptLimits = 130;
+inline constexpr int16_t kLocScriptOpen = Location::ScriptOpen;
+inline constexpr int16_t kLocScriptRead = Location::ScriptRead;
+inline constexpr int16_t kLocScriptLimits = Location::ScriptLimits;
 
 // The persona of a table entry, its greeting built from the caller's full name.
 Persona MakePersona(const PersonaEntry& Entry, const std::string& UserName);

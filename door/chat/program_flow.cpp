@@ -5,16 +5,17 @@
 
 #include "reva_version.h"  // generated: the project's version
 
+#include "base/caller_record.h"
+#include "base/text.h"
 #include "chat/conversation.h"
 #include "core/caller_input.h"
 #include "core/exit.h"
+#include "core/file_display.h"
 #include "core/startup.h"
 #include "core/timekeeping.h"
 #include "display/boxit.h"
 #include "display/clreol.h"
 #include "display/display.h"
-#include "display/file_display.h"
-#include "dropfile/caller_record.h"
 
 int16_t SavedColourFlag = 0;
 int16_t SelectedItem = 1;
@@ -46,12 +47,6 @@ std::string Cp437(const char* utf8) {
 
 // The text of a menu item at its row, in the given colours.
 void ShowMenuItem(int item, int back) { DISPLAY(MenuItems[item - 1], 0, back, 0, 0, item + 6, 33, 1, 0, 0, 1); }
-
-// Upper case of a text.
-std::string Upper(std::string s) {
-  for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 }  // namespace
 
@@ -85,7 +80,7 @@ void AskForColour() {
   DISPLAY("You will need to be in Color Mode to see this Reva.", 15, 0, 0, 1, 10, 1, 1, 1, 0, 0);
   DISPLAY("Type Y to switch to Color or N to return to BBS [Y/n] > ", 15, 0, 0, 0, 12, 1, 0, 1, 0, 0);
   CallerInput(1, 0, 15, 0, 1, "", 15, 0, 0, 0, 1);
-  if (Upper(Caller.InputResult) == "N") EndSession("Y");
+  if (UpperCase(Caller.InputResult) == "N") EndSession("Y");
   Caller.ColourOn = -1;
 }
 
@@ -159,7 +154,7 @@ void ShowMenu() {
     for (;;) {
       CallerInput(1, 0, 11, 1, 1, "Your Choice? ", 10, 1, 19, 34, 1);
       int16_t before = SelectedItem;
-      MenuAction action = MenuChoice(Upper(Caller.InputResult), SelectedItem, item);
+      MenuAction action = MenuChoice(UpperCase(Caller.InputResult), SelectedItem, item);
       if (action == MenuAction::Item) break;
       if (action == MenuAction::MoveHighlight) {
         ShowMenuItem(before, 3);

@@ -11,15 +11,18 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/caller_record.h"
+#include "base/clock.h"
+#include "base/run_state.h"
+#include "base/serial_line.h"
+#include "base/session_output.h"
 #include "core/exit.h"
 #include "core/remote_keys.h"
-#include "core/serial_line.h"
 #include "core/sysop_console.h"
 #include "core/timekeeping.h"
 #include "display/boxit.h"
 #include "display/display.h"
 #include "display/status_line.h"
-#include "dropfile/caller_record.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 
@@ -31,18 +34,23 @@ constexpr int kRefreshPeriod = 30;
 // split over two reads, still decodes as one key.
 RemoteKeyDecoder decoder;
 RemoteKey heldRemote;  // a caller's key that arrived with an accepted sysop key; used next pass
+const RunStateReset resetInput([] {
+  decoder.Reset();
+  heldRemote = {};
+});
 
 bool Printable(unsigned char c) { return c >= 32 && c <= 126; }
 
 // The next key from the caller: bytes are read until one completes a key.
-RemoteKey NextRemoteKey() {
+// Bytes read in one pass count as arriving at the pass's moment.
+RemoteKey NextRemoteKey(int64_t nowMs) {
   if (heldRemote.kind != RemoteKind::None) {
     RemoteKey k = heldRemote;
     heldRemote = {};
     return k;
   }
   while (SerialDataWaiting()) {
-    RemoteKey k = decoder.Feed(static_cast<uint8_t>(SerialReadByte()), platform::MonotonicMs());
+    RemoteKey k = decoder.Feed(static_cast<uint8_t>(SerialReadByte()), nowMs);
     if (k.kind != RemoteKind::None) return k;
   }
   return {};
@@ -128,7 +136,7 @@ struct Line {
     if (!text.empty()) {
       // Unechoed input was never shown, so its backspace shows nothing either.
       if (echo == 1) {
-        if (Caller.LocalScreenOn == -1) {
+        if (MirrorShown()) {
           LocalBackspace(Caller.CurRow, Caller.CurCol);
         } else if (Caller.CurCol > 1) {
           --Caller.CurCol;
@@ -136,10 +144,10 @@ struct Line {
           --Caller.CurRow;
           Caller.CurCol = 80;
         }
-        if (Caller.LocalOnly == 0) SerialSendText("\b \b");
+        WriteCaller("\b \b");
       }
       text.pop_back();
-      if (echo == 1 && Caller.LocalScreenOn == -1) {
+      if (echo == 1 && MirrorShown()) {
         platform::Screen().SetCursor(Caller.CurRow, Caller.CurCol);
         platform::Screen().ShowCursor(true);
       }
@@ -171,9 +179,9 @@ struct Line {
 
 // Milliseconds until the next second at which a duty of the loop can act:
 // the next :00/:30 refresh, a time limit, an idle re-opening, the call's time-out.
-int64_t MsToNextDeadline(int32_t callStart, int32_t timeout) {
-  int64_t ms = platform::TimeOfDayMs();
-  int32_t now = static_cast<int32_t>(ms / 1000);
+int64_t MsToNextDeadline(const ClockReading& clock, int32_t callStart, int32_t timeout) {
+  int64_t ms = clock.DayMs;
+  int32_t now = clock.Seconds();
   int32_t secs = kRefreshPeriod - now % kRefreshPeriod;
   int32_t limit = SecondsToNextTimeLimit(Caller.LastKeyTime, now);
   if (limit == 0) return 0;
@@ -194,10 +202,6 @@ void KeyCodeOf(const std::string& KeyText) {
 
 void ExpectSequenceTail() { decoder.ExpectSequenceTail(); }
 
-void ResetCallerInputState() {
-  decoder.Reset();
-  heldRemote = {};
-}
 
 void CallerInput(int MaxLength, int32_t TimeoutSeconds, int EchoFore, int EchoBack, int AutoEnter,
                  const std::string& Prompt, int PromptFore, int PromptBack, int PromptRow, int PromptCol, int Echo) {
@@ -213,8 +217,11 @@ void CallerInput(int MaxLength, int32_t TimeoutSeconds, int EchoFore, int EchoBa
 
   for (;;) {
     ServiceCarrierEvent();
-    int32_t now = SecondsOfDay();
-    if (CheckTimeLimits(Caller.LastKeyTime, now)) now = SecondsOfDay();  // the re-opening took seconds
+    // The pass's one clock reading. Only an idle re-opening, which waits whole
+    // seconds inside the pass, makes it read the clock again.
+    ClockReading clock = ReadClock();
+    if (CheckTimeLimits(Caller.LastKeyTime, clock.Seconds())) clock = ReadClock();
+    const int32_t now = clock.Seconds();
 
     if (now % kRefreshPeriod == 0 && lastRefresh != now) {
       DrawStatusLine();
@@ -224,7 +231,7 @@ void CallerInput(int MaxLength, int32_t TimeoutSeconds, int EchoFore, int EchoBa
     RemoteKey remote;
     if (Caller.LocalOnly == 0) {
       if (SerialCarrierLost()) HandleCarrierLoss();
-      remote = NextRemoteKey();
+      remote = NextRemoteKey(clock.MonotonicMs);
       if (Caller.FossilMode == 1 && remote.kind == RemoteKind::Byte && remote.byte == '*') remote = {};
       KeyCodeOf(std::string(1, static_cast<char>(RemoteByte(remote))));
     }
@@ -275,6 +282,6 @@ void CallerInput(int MaxLength, int32_t TimeoutSeconds, int EchoFore, int EchoBa
     }
 
     if (!active && heldRemote.kind == RemoteKind::None)
-      platform::WaitForInput(MsToNextDeadline(callStart, timeout));
+      platform::WaitForInput(MsToNextDeadline(clock, callStart, timeout));
   }
 }

@@ -14,5 +14,3 @@ void KeyCodeOf(const std::string& KeyText);
 // The start of a control sequence from the caller was consumed elsewhere
 // (terminal detection): the input decoder swallows the rest when it comes.
 void ExpectSequenceTail();
-// Forgets the input decoder's state (tests start each case from a fresh door).
-void ResetCallerInputState();

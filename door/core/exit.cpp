@@ -4,33 +4,29 @@
 // belongs to the drop-file module; the error report to the display module.
 #include "core/exit.h"
 
-#include "core/caller_input.h"
-#include "core/serial_line.h"
+#include "base/caller_record.h"
+#include "base/clock.h"
+#include "base/run_state.h"
+#include "base/serial_line.h"
+#include "base/session_output.h"
+#include "base/text.h"
 #include "core/startup.h"
-#include "core/timekeeping.h"
 #include "display/boxit.h"
 #include "display/display.h"
 #include "display/error_report.h"
-#include "dropfile/caller_record.h"
 #include "dropfile/dropfile.h"
 #include "platform/local_screen.h"
 
 namespace {
-std::string Trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
+// The line's carrier event runs the carrier-lost procedure: the door core
+// hands it down, so the line never reaches up to the exits.
+const bool carrierHandlerSet = (SetCarrierLostHandler(HandleCarrierLoss), true);
 
-// Writes text on the local screen only, at a cell, in a colour pair.
+// Writes text on the sysop's screen only, at a cell, in a colour pair.
 void LocalText(int row, int col, int fore, int back, const std::string& text) {
   int16_t attr = 0;
   PackAttribute(fore, back, attr);
-  auto& screen = platform::Screen();
-  if (row > 0) screen.SetCursor(row, col);
-  screen.SetAttribute(static_cast<uint8_t>(attr));
-  screen.Write(text);
+  WriteSysopScreen(text, row, col, attr);
 }
 
 // One farewell line: centred with ANSI, otherwise led by the measured blanks.
@@ -46,7 +42,7 @@ void FarewellLine(const std::string& coded, const std::string& measured, int for
 // The error screen shown when there is no drop file to write back.
 void NoDropFileScreen() {
   auto& screen = platform::Screen();
-  screen.Write("\a");
+  WriteSysopScreen("\a");
   screen.SetWindow(1, platform::LocalScreen::kRows);
   screen.SetAttribute(7);
   screen.ClearWindow();
@@ -57,8 +53,6 @@ void NoDropFileScreen() {
   WaitSeconds(4);
 }
 }  // namespace
-
-void EndProgram(int ExitCode) { throw ProgramEnd{ExitCode}; }
 
 int FarewellColumn(int length) {
   int n = 80 - length;
@@ -72,14 +66,14 @@ void EndSession(const std::string& ExitMode) {
   // is written exactly once, by this call.
   DisarmCarrierEvent();
   if (LocalOptionGiven()) {
-    platform::Screen().Write("\r\nReturning you to DOS\r\n");
+    WriteSysopScreen("\r\nReturning you to DOS\r\n");
   } else {
     if (ExitMode == "Y" || ExitMode == "y") {
       NewLines(1);
       FarewellLine("Thank you for using ^" + Caller.ProgramTitle + "^", "Thank you for using " + Caller.ProgramTitle,
                    14);
       NewLines(1);
-      std::string bbs = Trimmed(Caller.BbsName);
+      std::string bbs = TrimSpaces(Caller.BbsName);
       FarewellLine("Please wait while |" + bbs + "| reloads.", "Please wait while " + bbs + " RELOADS.", 11);
       DISPLAY(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
     }
@@ -99,7 +93,7 @@ void EndSession(const std::string& ExitMode) {
 
 void HandleCarrierLoss() {
   if (!BeginCarrierLoss()) EndProgram(0);  // cannot happen: the first run never returns
-  if (Caller.LocalScreenOn == -1) {
+  if (MirrorShown()) {
     ClearScreen(0);
     LocalText(10, 20, 12, 0, "Carrier lost ...");
     LocalText(0, 0, 11, 0, " Loading " + Caller.BbsName);
@@ -115,7 +109,4 @@ void CoreErrorTrap(int16_t ErrorNumber, int16_t Line) {
   ReportRuntimeError(ErrorNumber, Line);
 }
 
-void ResetCoreState() {
-  ResetSerialLineState();
-  ResetCallerInputState();
-}
+void ResetCoreState() { ResetRunState(); }

@@ -7,13 +7,7 @@
 #include <cstdint>
 #include <string>
 
-// Thrown to end the program; caught only in main, which returns ExitCode.
-struct ProgramEnd {
-  int ExitCode;
-};
-
-// Ends the program with the given status (files close by RAII on the way out).
-[[noreturn]] void EndProgram(int ExitCode);
+#include "base/faults.h"  // ProgramEnd, EndProgram
 
 // Farewell (ExitMode "Y"), drop-file write-back, line closed without hanging up, exit 0.
 [[noreturn]] void EndSession(const std::string& ExitMode);
@@ -30,6 +24,6 @@ struct ProgramEnd {
 // (80 - length) / 2 rounded to the nearest integer, a half to the even one.
 int FarewellColumn(int length);
 
-// Forgets the door core's run state (line, carrier event, input decoder);
-// tests call it before each case.
+// Forgets the run's state (caller record, line, carrier event, input decoder,
+// clock, ...: everything the modules registered); tests call it before each case.
 void ResetCoreState();

@@ -5,18 +5,18 @@
 // before the line is open go to the local screen only.
 #include "core/startup.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "base/caller_record.h"
+#include "base/clock.h"
+#include "base/faults.h"
+#include "base/serial_line.h"
+#include "base/text.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
 #include "core/timekeeping.h"
 #include "display/boxit.h"
 #include "display/display.h"
-#include "display/error_report.h"
 #include "display/status_line.h"
-#include "dropfile/caller_record.h"
 #include "dropfile/dropfile.h"
 #include "platform/files.h"
 #include "platform/local_screen.h"
@@ -26,39 +26,11 @@ std::string CommandLine;
 
 namespace {
 
+// What start-up trims off the command line's words and the configuration's lines.
+constexpr std::string_view kBlanks = " \t";
+
 // The command line before upper-casing: the configuration path as the BBS wrote it.
 std::string CommandLineAsGiven;
-
-// Text without blanks (spaces, tabs) at either end.
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
-// The leading number of a text (blanks skipped, optional sign and fraction, halves to even); 0 when none.
-int16_t NumberValue(const std::string& text) {
-  size_t i = text.find_first_not_of(" \t");
-  if (i == std::string::npos) return 0;
-  bool negative = false;
-  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-  double whole = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') whole = whole * 10 + (text[i++] - '0');
-  double fraction = 0, scale = 1;
-  if (i < text.size() && text[i] == '.') {
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) fraction += (text[i] - '0') * (scale /= 10);
-  }
-  double rounded = whole;
-  if (fraction > 0.5 || (fraction == 0.5 && static_cast<int64_t>(whole) % 2 == 1)) rounded += 1;
-  if (rounded > 32767) rounded = 32767;
-  return static_cast<int16_t>(negative ? -rounded : rounded);
-}
 
 // The first word (up to its first blank) and the rest of a command line.
 void SplitFirstWord(const std::string& line, std::string& first, std::string& rest) {
@@ -104,45 +76,26 @@ void LocalSetUp() {
   Caller.ColourOn = -1;
 }
 
-// The configuration file's lines (CR LF, LF or CR end a line; Ctrl-Z ends the file).
-std::vector<std::string> ConfigLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t end = bytes.find('\x1a');
-  if (end == std::string::npos) end = bytes.size();
-  for (size_t i = 0; i < end;) {
-    size_t stop = i;
-    while (stop < end && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
-    lines.push_back(bytes.substr(i, stop - i));
-    if (stop < end && bytes[stop] == '\r' && stop + 1 < end && bytes[stop + 1] == '\n') ++stop;
-    i = stop + 1;
-  }
-  return lines;
-}
-
 // Reads the configuration file into the caller record; its faults are run-time errors.
 void ReadConfigurationFile(const std::string& asGiven) {
   // The BBS's own spelling is tried first; the door's upper-cased one is found without regard to case.
   std::string path = platform::FileExists(asGiven) ? asGiven : Caller.ConfigPath;
-  if (!platform::FileExists(path)) RaiseRuntimeError(53, kLocConfigFile);
-  std::ifstream in(platform::ResolvePath(path), std::ios::binary);
-  if (!in) RaiseRuntimeError(75, kLocConfigFile);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) RaiseRuntimeError(57, kLocConfigFile);
-  std::vector<std::string> lines = ConfigLines(bytes);
-  if (lines.size() < 4) RaiseRuntimeError(62, kLocConfigFile);
+  if (!platform::FileExists(path)) RaiseRuntimeError(ErrorNumber::FileNotFound, Location::ConfigFile);
+  std::vector<std::string> lines = SplitTextLines(ReadFileOrFault(path, Location::ConfigFile));
+  if (lines.size() < 4) RaiseRuntimeError(ErrorNumber::InputPastEnd, Location::ConfigFile);
 
-  Caller.DropFilePath = Upper(Trim(lines[0]));
+  Caller.DropFilePath = UpperCase(Trim(lines[0], kBlanks));
   for (const char* name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"}) {
     std::string placeholder = std::string("%") + name + "%";
     size_t at = Caller.DropFilePath.find(placeholder);
     if (at != std::string::npos) Caller.DropFilePath.replace(at, placeholder.size(), platform::GetEnv(name));
   }
-  Caller.BbsName = Trim(lines[1]);
-  Caller.SysopFirstName = Trim(lines[2]);
-  Caller.SysopLastName = Trim(lines[3]);
+  Caller.BbsName = Trim(lines[1], kBlanks);
+  Caller.SysopFirstName = Trim(lines[2], kBlanks);
+  Caller.SysopLastName = Trim(lines[3], kBlanks);
   Caller.SysopName = Caller.SysopFirstName + " " + Caller.SysopLastName;
   ConfigLinesAfterFour.clear();
-  for (size_t i = 4; i < lines.size(); ++i) ConfigLinesAfterFour.push_back(Trim(lines[i]));
+  for (size_t i = 4; i < lines.size(); ++i) ConfigLinesAfterFour.push_back(Trim(lines[i], kBlanks));
 }
 
 // The big "ERROR!" screen for a command line without a configuration path; ends the program.
@@ -175,7 +128,7 @@ void SetCommandLineText(const std::string& Text) {
   std::string line = Text.substr(0, Text.find_first_of(std::string("\r\0", 2)));
   size_t start = line.find_first_not_of(' ');
   CommandLineAsGiven = start == std::string::npos ? "" : line.substr(start);
-  CommandLine = Upper(CommandLineAsGiven);
+  CommandLine = UpperCase(CommandLineAsGiven);
 }
 
 // The options of CommandLine; the first word is the configuration path.
@@ -183,16 +136,16 @@ CommandLineOptions ParseCommandLine() {
   CommandLineOptions o;
   std::string first, options;
   SplitFirstWord(CommandLine, first, options);
-  o.ConfigPath = Trim(first);
+  o.ConfigPath = Trim(first, kBlanks);
   o.Local = options.find("LOCAL") != std::string::npos || o.ConfigPath == "LOCAL";
   o.Fossil = options.find("/FD") != std::string::npos;
   size_t slash = options.find('/'), star = options.find('*');
   if (slash != std::string::npos || star != std::string::npos) {
     if (options.find("%IRQ%") != std::string::npos) {
-      o.Irq = NumberValue(platform::GetEnv("IRQ"));
+      o.Irq = Number16(platform::GetEnv("IRQ"));
     } else {
       size_t at = slash != std::string::npos ? slash : star;
-      o.Irq = NumberValue(options.substr(at + 1, 2));
+      o.Irq = Number16(options.substr(at + 1, 2));
     }
   }
   return o;
@@ -200,6 +153,15 @@ CommandLineOptions ParseCommandLine() {
 
 // True when the command line asks for a local run.
 bool LocalOptionGiven() { return ParseCommandLine().Local; }
+
+// The machine's options by the door's reading of its command line.
+platform::LinuxOptions MachineOptions() {
+  const CommandLineOptions options = ParseCommandLine();
+  platform::LinuxOptions machine;
+  machine.localRun = options.Local;
+  machine.callerOnStdio = !options.Local && (options.Fossil || ConfigNamesDoor32());
+  return machine;
+}
 
 // The door's start-up, in its order; every failure ends the program inside it.
 void StartSession() {
@@ -234,7 +196,7 @@ void StartSession() {
     if (Caller.ConfigPath.empty()) NoConfigurationPath();
     std::string givenFirst, rest;
     SplitFirstWord(CommandLineAsGiven, givenFirst, rest);
-    ReadConfigurationFile(Trim(givenFirst));
+    ReadConfigurationFile(Trim(givenFirst, kBlanks));
     ReadDropFile();
     if (Caller.DropFileType == 11) {
       // DOOR32.SYS hands the door the open connection: standard input/output or an inherited descriptor.
@@ -279,11 +241,12 @@ bool ConfigNamesDoor32() {
   if (options.Local) return false;
   std::string givenFirst, rest;
   SplitFirstWord(CommandLineAsGiven, givenFirst, rest);
-  std::string path = platform::FileExists(Trim(givenFirst)) ? Trim(givenFirst) : options.ConfigPath;
-  std::ifstream in(platform::ResolvePath(path), std::ios::binary);
-  std::string first;
-  if (!in || !std::getline(in, first)) return false;
-  first = Upper(Trim(first.substr(0, first.find('\r'))));
+  std::string path = platform::FileExists(Trim(givenFirst, kBlanks)) ? Trim(givenFirst, kBlanks) : options.ConfigPath;
+  std::string bytes;
+  if (platform::ReadWholeFile(path, bytes) != 0) return false;
+  const std::vector<std::string> lines = SplitTextLines(bytes);
+  if (lines.empty()) return false;
+  const std::string first = UpperCase(Trim(lines[0], kBlanks));
   const std::string name = "DOOR32.SYS";
   return first.size() >= name.size() && first.compare(first.size() - name.size(), name.size(), name) == 0;
 }

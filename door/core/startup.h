@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "base/faults.h"
+#include "platform/linux_backend.h"
+
 // The command line as the door sees it: blanks before it removed, cut at CR or NUL, upper case.
 extern std::string CommandLine;
 
 // Location number of the configuration file's run-time errors in the error report.
-inline constexpr int16_t kLocConfigFile = 10;
+inline constexpr int16_t kLocConfigFile = Location::ConfigFile;
 
 // Sets CommandLine from the program's arguments.
 void SetCommandLine(int argc, char** argv);
@@ -40,3 +43,7 @@ struct CommandLineOptions {
 CommandLineOptions ParseCommandLine();
 // True when the command line asks for a local run (the configuration file and drop file are not read).
 bool LocalOptionGiven();
+// What the machine must know before start-up, by the door's own reading of
+// CommandLine: a local run, and whether the caller is on standard
+// input/output ("/FD", or a configuration that names a DOOR32.SYS).
+platform::LinuxOptions MachineOptions();

@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "base/caller_record.h"
+#include "base/clock.h"
+#include "base/session_output.h"
 #include "core/caller_input.h"
 #include "core/exit.h"
+#include "core/file_display.h"
 #include "core/timekeeping.h"
 #include "display/display.h"
-#include "display/file_display.h"
 #include "display/screen_save.h"
 #include "display/status_line.h"
-#include "dropfile/caller_record.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 
@@ -65,10 +67,8 @@ void FlipAndShow(int16_t& toggle) {
 void NextAction(const char* letter) {
   if (Caller.DropFileType != 1 && Caller.DropFileType != 2) return;
   Caller.SysopNextAction = Caller.SysopNextAction == letter ? " " : letter;
-  if (Caller.LocalScreenOn == -1) DrawStatusLine();
+  if (MirrorShown()) DrawStatusLine();
 }
-
-std::string HourMinute() { return platform::TimeText().substr(0, 5); }
 
 // Puts both cursors back where the interrupted line was and restores it.
 void ResumeLine(const SavedScreen& buffer, int16_t row, int16_t col, const std::string& text) {
@@ -172,7 +172,7 @@ void SysopChat() {
   const std::string text = Caller.InputResult;
 
   ClearScreen(0);
-  DISPLAY("Sysop CHAT active at " + HourMinute(), 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  DISPLAY("Sysop CHAT active at " + ShownHourMinute(), 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
   const int startMinute = MinuteOfDay();
   Caller.InChat = 1;
   Caller.CurRow = 3;
@@ -184,7 +184,7 @@ void SysopChat() {
   }
   Caller.InputResult.clear();
   NewLines(2);
-  DISPLAY("Sysop CHAT ended at " + HourMinute(), 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  DISPLAY("Sysop CHAT ended at " + ShownHourMinute(), 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
 
   int minutes = MinuteOfDay() - startMinute;
   if (minutes < 0) minutes += 1440;  // a chat across midnight

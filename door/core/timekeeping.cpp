@@ -1,22 +1,21 @@
-// Time keeping: clock readings, whole-second waits, the per-pass check of the
-// keyboard time-out, the caller's time and the idle re-opening of the line, and
-// the RIP / ANSI detection of the caller's terminal. Reading the clock and
-// sleeping go through the platform layer; showing texts goes through DISPLAY.
+// Time keeping: the per-pass check of the keyboard time-out, the caller's
+// time and the idle re-opening of the line, and the RIP / ANSI detection of
+// the caller's terminal. The clock is the base floor's; showing texts goes
+// through DISPLAY, the terminal queries through the output path.
 #include "core/timekeeping.h"
 
 #include <string>
 
+#include "base/caller_record.h"
+#include "base/clock.h"
+#include "base/serial_line.h"
+#include "base/session_output.h"
 #include "core/caller_input.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
 #include "core/startup.h"
 #include "display/display.h"
-#include "dropfile/caller_record.h"
-#include "platform/local_screen.h"
-#include "platform/platform.h"
 
 namespace {
-constexpr int32_t kDaySeconds = 86400;
 constexpr int16_t kDefaultKeyboardTimeout = 300;
 
 // The two idle windows (seconds, both ends included) in which the line is re-opened.
@@ -36,21 +35,6 @@ std::string KeyboardTimeoutText(int16_t seconds) {
 }
 }  // namespace
 
-int32_t SecondsOfDay() { return static_cast<int32_t>(platform::TimeOfDayMs() / 1000 % kDaySeconds); }
-
-int16_t MinuteOfDay() { return static_cast<int16_t>(SecondsOfDay() / 60); }
-
-int32_t ElapsedSeconds(int32_t earlier, int32_t later) {
-  int32_t d = (later - earlier) % kDaySeconds;
-  return d < 0 ? d + kDaySeconds : d;
-}
-
-void WaitSeconds(int Count) {
-  if (Count <= 0) return;
-  platform::SleepMs(Count * 1000LL);
-  ServiceCarrierEvent();
-}
-
 void CheckTimeLimits(int32_t& LastKeyTime) { CheckTimeLimits(LastKeyTime, SecondsOfDay()); }
 
 bool CheckTimeLimits(int32_t& LastKeyTime, int32_t Now) {
@@ -69,7 +53,7 @@ bool CheckTimeLimits(int32_t& LastKeyTime, int32_t Now) {
     DISPLAY("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
     EndSession("Y");
   }
-  if (Caller.LocalScreenOn == -1) platform::Screen().SetCursor(Caller.CurRow, Caller.CurCol);
+  MirrorCursor(Caller.CurRow, Caller.CurCol);
 
   if (Caller.LocalOnly == 0 && InReopenWindow(idle)) {
     DisarmCarrierEvent();
@@ -104,14 +88,14 @@ void DetectTerminal() {
   Caller.TerminalReply.clear();
 
   // RIP query; the answer is kept but nothing depends on it.
-  SerialSendText("\x1b[!");
+  WriteCaller("\x1b[!");
   WaitSeconds(1);
   while (SerialDataWaiting()) Caller.TerminalReply += static_cast<char>(SerialReadByte());
 
   // ANSI query: a cursor-position report starts with "[" after the escape.
   for (int attempt = 0; attempt < 2; ++attempt) {
     SerialPurgeInput();
-    SerialSendText("\x1b[6n");
+    WriteCaller("\x1b[6n");
     WaitSeconds(2);
     while (SerialDataWaiting()) {
       if (SerialReadByte() != '[') continue;

@@ -1,18 +1,13 @@
-// The door's clock readings, whole-second waits, the per-pass time checks and
-// the detection of the caller's terminal. All elapsed times are taken modulo
-// one day, so waits and time-outs keep counting across midnight.
+// The door's time policies: the per-pass time checks (keyboard time-out,
+// time expiry, the idle re-opening of the line) and the detection of the
+// caller's terminal. The clock readings and the whole-second waits they use
+// are the base floor's (base/clock.h). All elapsed times are taken modulo one
+// day, so waits and time-outs keep counting across midnight.
 #pragma once
 
 #include <cstdint>
 
-// Seconds since midnight (0-86399).
-int32_t SecondsOfDay();
-// Minute of the day (hh * 60 + mm) of the current time.
-int16_t MinuteOfDay();
-// Elapsed seconds from `earlier` to `later`, modulo one day.
-int32_t ElapsedSeconds(int32_t earlier, int32_t later);
-// Waits Count whole seconds (sleeps; never spins).
-void WaitSeconds(int Count);
+#include "base/clock.h"
 // The input loop's per-pass check: keyboard time-out, time expiry, idle re-opening of the line.
 void CheckTimeLimits(int32_t& LastKeyTime);
 // The same check with the pass's clock reading; returns true when it re-opened

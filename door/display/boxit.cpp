@@ -3,9 +3,9 @@
 // screen shows under it; big letters and the backspace are local only.
 #include "display/boxit.h"
 
+#include "base/faults.h"
 #include "display/big_font.h"
 #include "display/display.h"
-#include "display/error_report.h"
 #include "platform/local_screen.h"
 
 namespace {
@@ -51,7 +51,7 @@ void BOXIT(int Top, int Left, int Bottom, int Right, int Style, int BorderFore, 
   const BoxStyle& s = kStyles[Style >= 1 && Style <= 4 ? Style : 0];
   const int w = Right - Left - 1;
   // A box narrower than its own edges cannot be drawn: the corners are wrong.
-  if (w < 0) RaiseRuntimeError(5, 1);
+  if (w < 0) RaiseRuntimeError(ErrorNumber::IllegalFunctionCall, Location::BoxitWidth);
   const bool filled = FillFore != 0 || FillBack != 0;
   const bool shadow = ShadowColour >= 0 && ShadowColour <= 7;
   if (static_cast<int>(Title.size()) > w - 4) Title.clear();

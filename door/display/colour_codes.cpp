@@ -15,7 +15,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "dropfile/caller_record.h"
+#include "base/caller_record.h"
 
 namespace {
 

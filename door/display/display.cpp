@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/serial_line.h"
+#include "base/caller_record.h"
+#include "base/session_output.h"
 #include "display/colour_codes.h"
 #include "display/status_line.h"
-#include "dropfile/caller_record.h"
 #include "platform/local_screen.h"
 
 namespace {
@@ -89,7 +89,7 @@ void DisplayText(const std::string& Text, int Fore, int Back, int Blink, int Bee
   // (or, without colour, the plain) form, reset; the bell for the caller only.
   const bool ansi = Caller.AnsiOn == -1;
   const bool colour = ansi && Caller.ColourOn == -1;
-  const bool remote = Caller.LocalOnly == 0;
+  const bool remote = CallerReached();
   char position[16] = "\x1b[";
   std::string_view pos;
   if (ansi) pos = PositionSequence(position, Caller.CurRow, Caller.CurCol);
@@ -102,15 +102,9 @@ void DisplayText(const std::string& Text, int Fore, int Back, int Blink, int Bee
   if (ansi) std::memcpy(p, kReset.data(), kReset.size());
   if (remote && Beep != 0) out[shown] = '\a';
 
-  if (Caller.LocalScreenOn == -1) {
-    platform::LocalScreen& screen = platform::Screen();
-    screen.SetCursor(Caller.CurRow, Caller.CurCol);
-    screen.Write(std::string_view(out.data(), shown));
-  }
-  // Nothing here reads `out` after the send: a carrier loss noticed while
-  // sending ends the session from inside SerialSendText, and what that shows
-  // comes through here again.
-  if (remote) SerialSendText(out);
+  // The bell is the caller's only. A carrier loss the send finds is served
+  // after the write, and nothing here reads `out` after it.
+  WriteSession({std::string_view(out), std::string_view(out.data(), shown), Caller.CurRow, Caller.CurCol});
 
   Caller.CurCol = Clamp16(static_cast<long>(Caller.CurCol) + static_cast<long>(plainLength), 1, 80);
   if (NewLine != 0) NewLines(1);
@@ -123,10 +117,10 @@ void DisplayText(const std::string& Text, int Fore, int Back, int Blink, int Bee
 // Ends Count lines on both sides, keeping the tracked row within 1-23.
 void NewLines(int Count) {
   if (Count < 1) return;
-  std::string remote;
+  std::string remote, local;
   for (int i = 0; i < Count; ++i) {
     remote += "\r\n";
-    if (Caller.LocalScreenOn == -1) platform::Screen().Write("\r\n");
+    local += "\r\n";
     if (++Caller.CurRow > 23) {
       // On the caller's 24-line screen the second line end scrolls, so the
       // next output lands on row 23 again, as it does on the local window.
@@ -134,8 +128,8 @@ void NewLines(int Count) {
       Caller.CurRow = 23;
     }
   }
-  if (Caller.LocalOnly == 0) SerialSendText(remote);
   Caller.CurCol = 1;
+  WriteSession({remote, local});
 }
 
 // Clears both screens to the normalised background and redraws the status rows.
@@ -146,13 +140,13 @@ void ClearScreen(int16_t& Back) {
   else if (Back >= 24) Back = static_cast<int16_t>(Back - 24);
   else if (Back >= 16) Back = static_cast<int16_t>(Back - 16);
   else if (Back >= 8) Back = static_cast<int16_t>(Back - 8);
-  std::string clear = ColourSequence(15, Back) + "\x1b[2J";
-  if (Caller.LocalOnly == 0) SerialSendText(Caller.AnsiOn == -1 ? clear : std::string("\x0c"));
-  if (Caller.LocalScreenOn == -1) {
-    platform::LocalScreen& screen = platform::Screen();
-    screen.SetCursor(1, 1);
-    if (Caller.AnsiOn == -1) screen.Write(clear + "\r\n");
-    else screen.ClearWindow(0x0F);
+  const std::string clear = ColourSequence(15, Back) + "\x1b[2J";
+  const bool ansi = Caller.AnsiOn == -1;
+  const std::string mirror = ansi ? clear + "\r\n" : std::string();
+  WriteSession({ansi ? std::string_view(clear) : std::string_view("\x0c"), mirror, 1, 1});
+  if (MirrorShown()) {
+    // Without ANSI the mirror is cleared in bright white as the console's own clear does.
+    if (!ansi) platform::Screen().ClearWindow(0x0F);
     DrawStatusLine();
   }
 }

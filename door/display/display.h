@@ -4,9 +4,8 @@
 // door's 16-bit conventions; where the door changes the caller's variable
 // (DISPLAY case-converts Text, ClearScreen normalises Back) the reference form
 // is used, and a form taking a temporary serves literals.
-// The caller's bytes leave only through SerialSendText (one call per DISPLAY);
-// the local copy goes to platform::Screen() and only while
-// Caller.LocalScreenOn is -1.
+// Each DISPLAY is one write of the output path (base/session_output.h),
+// which decides what reaches the caller and the sysop's mirror.
 #pragma once
 
 #include <cstdint>

@@ -6,17 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// A run-time failure on its way to its module's error trap.
-struct RuntimeFault {
-  int16_t ErrorNumber;
-  int16_t Line;
-};
-
-// Raises a run-time failure (error number, location number); the trap reports it.
-[[noreturn]] void RaiseRuntimeError(int16_t ErrorNumber, int16_t Line);
-
-// The text of an error number ("File not found" for 53, "Undefined error" for unknown ones).
-std::string ErrorText(int ErrorNumber);
+#include "base/faults.h"  // RuntimeFault, RaiseRuntimeError, ErrorText: what a report is made of
 
 // The error-log line for a failure at the given date ("mm-dd-yyyy") and time ("hh:mm:ss"), without CR LF.
 std::string ErrorLogLine(int ErrorNumber, int Line, const std::string& Date, const std::string& Time);

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/timekeeping.h"
+#include "base/caller_record.h"
+#include "base/clock.h"
+#include "base/session_output.h"
 #include "display/display.h"
-#include "dropfile/caller_record.h"
 #include "platform/local_screen.h"
 
 namespace {
@@ -109,9 +110,7 @@ void DrawNormalRows(const Clock& now) {
                   std::to_string(Caller.TotalDownloads));
   Put(25, 60, "HOME=Help");
   PutMinutes(25, Caller.MinutesLeft);
-  char hhmm[8];
-  std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", now.seconds / 3600 % 24, now.seconds / 60 % 60);
-  Put(25, 75, hhmm);
+  Put(25, 75, ShownHourMinute());  // the wall clock: what the sysop's watch says
   EndRows();
 }
 
@@ -147,7 +146,7 @@ std::string TimesOnText(int TimesOn) {
 void DrawStatusLine() {
   Clock now{SecondsOfDay()};
   ComputeTimeFigures(now);
-  if (Caller.LocalScreenOn != -1) return;
+  if (!MirrorShown()) return;
   DrawNormalRows(now);
   Caller.HelpShown = 0;
 }
@@ -156,9 +155,9 @@ void DrawStatusLine() {
 void ToggleStatusHelp() {
   if (Caller.HelpShown == 0) {
     Caller.HelpShown = 1;
-    if (Caller.LocalScreenOn == -1) DrawHelpRows();
+    if (MirrorShown()) DrawHelpRows();
   } else {
     Caller.HelpShown = 0;
-    if (Caller.LocalScreenOn == -1) DrawStatusLine();
+    if (MirrorShown()) DrawStatusLine();
   }
 }

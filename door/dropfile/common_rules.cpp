@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <limits>
 
-#include "display/error_report.h"
-#include "dropfile/caller_record.h"
+#include "base/caller_record.h"
+#include "base/faults.h"
+#include "base/session_output.h"
 #include "platform/files.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
@@ -19,29 +20,6 @@ namespace {
 // True for 0-9.
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
-
-// Removes the spaces at both ends.
-std::string TrimSpaces(std::string_view Text) { return TrimLeft(TrimRight(Text)); }
-
-// Removes the spaces at the start.
-std::string TrimLeft(std::string_view Text) {
-  size_t i = Text.find_first_not_of(' ');
-  return i == std::string_view::npos ? std::string() : std::string(Text.substr(i));
-}
-
-// Removes the spaces at the end.
-std::string TrimRight(std::string_view Text) {
-  size_t i = Text.find_last_not_of(' ');
-  return i == std::string_view::npos ? std::string() : std::string(Text.substr(0, i + 1));
-}
-
-// The DOS upper-casing: a-z only.
-std::string UpperCase(std::string_view Text) {
-  std::string out(Text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
 
 // BASIC's MID$ (1-based, never past the end).
 std::string Mid(std::string_view Text, size_t Start, size_t Count) {
@@ -56,48 +34,6 @@ std::string Right(std::string_view Text, size_t Count) {
 
 // True when Part occurs in Text.
 bool Contains(std::string_view Text, std::string_view Part) { return Text.find(Part) != std::string_view::npos; }
-
-// The leading number of a text, rounded half to even.
-int64_t NumberFromText(std::string_view Text) {
-  constexpr int64_t kLimit = int64_t{1} << 53;
-  size_t i = 0;
-  while (i < Text.size() && (Text[i] == ' ' || Text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < Text.size() && (Text[i] == '+' || Text[i] == '-')) negative = Text[i++] == '-';
-  int64_t whole = 0;
-  bool digits = false;
-  for (; i < Text.size() && IsDigit(Text[i]); ++i) {
-    digits = true;
-    if (whole < kLimit) whole = whole * 10 + (Text[i] - '0');
-  }
-  whole = std::min(whole, kLimit);
-  int firstFraction = -1;
-  bool restNonZero = false;
-  if (i < Text.size() && Text[i] == '.') {
-    ++i;
-    if (i < Text.size() && IsDigit(Text[i])) firstFraction = Text[i++] - '0';
-    for (; i < Text.size() && IsDigit(Text[i]); ++i) restNonZero = restNonZero || Text[i] != '0';
-  }
-  if (!digits && firstFraction < 0) return 0;
-  if (firstFraction > 5 || (firstFraction == 5 && (restNonZero || whole % 2 == 1))) ++whole;
-  return negative ? -whole : whole;
-}
-
-// Holds a value to the 16-bit range.
-int16_t Saturate16(int64_t Value) {
-  return static_cast<int16_t>(std::clamp<int64_t>(Value, std::numeric_limits<int16_t>::min(),
-                                                  std::numeric_limits<int16_t>::max()));
-}
-
-// Holds a value to the 32-bit range.
-int32_t Saturate32(int64_t Value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(Value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
-
-// The leading number, held to a 16-bit or a 32-bit field.
-int16_t Number16(std::string_view Text) { return Saturate16(NumberFromText(Text)); }
-int32_t Number32(std::string_view Text) { return Saturate32(NumberFromText(Text)); }
 
 // Plain decimal.
 std::string DecimalText(int64_t Value) { return std::to_string(Value); }
@@ -145,26 +81,6 @@ int16_t PortFromText(std::string_view Text) {
   return Number16(Mid(Text, 4));
 }
 
-// The lines of a text file.
-std::vector<std::string> SplitTextLines(std::string_view Bytes, std::string* LineEnd) {
-  std::vector<std::string> lines;
-  if (LineEnd) LineEnd->clear();
-  size_t end = std::min(Bytes.find('\x1a'), Bytes.size());
-  size_t i = 0;
-  while (i < end) {
-    size_t j = Bytes.find_first_of("\r\n", i);
-    if (j == std::string_view::npos || j >= end) {
-      lines.emplace_back(Bytes.substr(i, end - i));
-      break;
-    }
-    lines.emplace_back(Bytes.substr(i, j - i));
-    size_t termLength = (Bytes[j] == '\r' && j + 1 < end && Bytes[j + 1] == '\n') ? 2 : 1;
-    if (LineEnd && LineEnd->empty()) *LineEnd = std::string(Bytes.substr(j, termLength));
-    i = j + termLength;
-  }
-  return lines;
-}
-
 // Reads the numbered lines of a text drop file.
 std::vector<std::string> ReadTextDropFile(const std::string& Path, int LineCount, bool Trim, int16_t Location) {
   std::string bytes;
@@ -197,52 +113,13 @@ void WriteTextDropFile(const std::string& Path, const std::vector<std::string>& 
   if (int e = platform::ReplaceFile(FileNameOf(Path), out)) RaiseFileError(e, Location);
 }
 
-// The door's error number for a failed file operation.
-int16_t ErrorNumberOfErrno(int Errno) {
-  switch (Errno) {
-    case ENOENT: return 53;   // File not found
-    case ENOTDIR: return 76;  // Path not found
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY: return 70;  // Permission denied
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return 61;    // Disk full
-    case EIO: return 57;      // Device I/O error
-    case EMFILE:
-    case ENFILE: return 67;   // Too many files
-    case ENOMEM: return 7;    // Out of memory
-    case ERANGE: return 63;   // Bad record number
-    default: return 75;       // Path/File access error
-  }
-}
-
-// Raises the run-time error for a failed file operation.
-void RaiseFileError(int Errno, int16_t Location) { RaiseRuntimeError(ErrorNumberOfErrno(Errno), Location); }
-
 // DOS ignores spaces at the ends of a file name.
 std::string FileNameOf(const std::string& DosPath) { return TrimSpaces(DosPath); }
 
 // Writes a start-up message on the local console.
 void ShowLocalText(std::string_view Text) {
-  platform::Screen().Write(Text);
+  WriteSysopScreen(Text);
   platform::LocalScreenRefresh();
-}
-
-// A wait of whole seconds that a local key ends early.
-void WaitSecondsOrKey(int Seconds) {
-  int64_t deadline = platform::MonotonicMs() + int64_t{Seconds} * 1000;
-  for (;;) {
-    if (!platform::LocalReadKey().empty()) return;
-    int64_t left = deadline - platform::MonotonicMs();
-    if (left <= 0) return;
-    if (platform::WaitForInput(left)) {
-      if (!platform::LocalReadKey().empty()) return;
-      // Woken by the caller's line, not by a key: rest instead of spinning.
-      platform::SleepMs(std::min<int64_t>(left, 100));
-    }
-  }
 }
 
 }  // namespace dropfile

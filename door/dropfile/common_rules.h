@@ -10,28 +10,28 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
+
 namespace dropfile {
 
 // --- texts (code page 437 bytes; only a-z count as small letters) ---
-std::string TrimSpaces(std::string_view Text);  // spaces removed at both ends
-std::string TrimLeft(std::string_view Text);
-std::string TrimRight(std::string_view Text);
-std::string UpperCase(std::string_view Text);
+// Trimming, upper-casing, numbers and line splitting are the door's own (base/text.h).
+using ::NumberFromText;
+using ::Number16;
+using ::Number32;
+using ::Saturate16;
+using ::Saturate32;
+using ::SplitTextLines;
+using ::TrimLeft;
+using ::TrimRight;
+using ::TrimSpaces;
+using ::UpperCase;
 // BASIC's MID$: Count characters from the 1-based Start, fewer (or none) near the end.
 std::string Mid(std::string_view Text, size_t Start, size_t Count = std::string::npos);
 std::string Right(std::string_view Text, size_t Count);
 bool Contains(std::string_view Text, std::string_view Part);
 
 // --- numbers ---
-// The leading number of Text: blanks skipped, an optional sign, digits and an
-// optional fraction, rounded half to even; 0 when there is none. Saturates
-// far beyond any field's range.
-int64_t NumberFromText(std::string_view Text);
-// The same, held to the range of a 16-bit or 32-bit field.
-int16_t Number16(std::string_view Text);
-int32_t Number32(std::string_view Text);
-int16_t Saturate16(int64_t Value);
-int32_t Saturate32(int64_t Value);
 // Plain decimal, "-" in front when negative, no spaces.
 std::string DecimalText(int64_t Value);
 
@@ -56,9 +56,6 @@ struct TextDropFileShape {
 };
 extern TextDropFileShape LastTextDropFile;
 
-// The lines of a text file: CR LF, LF or CR end a line, a Ctrl-Z ends the
-// file. LineEnd (when given) receives the first line end found ("" for none).
-std::vector<std::string> SplitTextLines(std::string_view Bytes, std::string* LineEnd = nullptr);
 // Reads lines 1 to LineCount of the text drop file Path (missing lines are
 // empty), each with its spaces at both ends removed when Trim; the rest of the
 // file and its line end go to LastTextDropFile. A file that cannot be read
@@ -72,19 +69,12 @@ bool KeepAllLines();
 // a run-time error at Location and leaves the old file as it was.
 void WriteTextDropFile(const std::string& Path, const std::vector<std::string>& Lines, int16_t Location);
 
-// --- failures ---
-// The door's error number for an errno value (61 disk full, 70 permission
-// denied, 53 file not found, 75 path/file access error, ...).
-int16_t ErrorNumberOfErrno(int Errno);
-// Raises the run-time error for a failed file operation.
-[[noreturn]] void RaiseFileError(int Errno, int16_t Location);
+// --- file names ---
 // The file name a configured path means: DOS ignores spaces at the ends.
 std::string FileNameOf(const std::string& DosPath);
 
 // --- messages before the line is open (local screen only) ---
 // Shows Text at the local console's cursor and brings the screen up to date.
 void ShowLocalText(std::string_view Text);
-// Waits Seconds whole seconds; a local key press ends the wait early.
-void WaitSecondsOrKey(int Seconds);
 
 }  // namespace dropfile

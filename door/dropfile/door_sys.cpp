@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dropfile/caller_record.h"
+#include "base/caller_record.h"
 #include "dropfile/common_rules.h"
 #include "dropfile/dropfile.h"
 #include "dropfile/families.h"

@@ -7,10 +7,11 @@
 
 #include <string_view>
 
-#include "core/exit.h"
-#include "core/timekeeping.h"
+#include "base/caller_record.h"
+#include "base/clock.h"
+#include "base/faults.h"
+#include "base/session_output.h"
 #include "display/error_report.h"
-#include "dropfile/caller_record.h"
 #include "dropfile/common_rules.h"
 #include "dropfile/families.h"
 #include "platform/files.h"
@@ -109,16 +110,13 @@ void ReadDropFile() {
 // Returns when Path exists; otherwise the "Error reading System File!!" report.
 void RequireDropFile(const std::string& Path, int LocationNumber) {
   if (platform::FileExists(FileNameOf(Path))) return;
-  platform::LocalScreen& screen = platform::Screen();
-  screen.Reset();
-  screen.Write("\a");
-  screen.SetCursor(19, 20);
-  screen.SetAttribute(12);
-  screen.Write("Error reading System File!!");
-  screen.SetAttribute(7);
+  platform::Screen().Reset();
+  WriteSysopScreen("\a");
+  WriteSysopScreen("Error reading System File!!", 19, 20, 12);
+  platform::Screen().SetAttribute(7);
   platform::LocalScreenRefresh();
-  WaitSecondsOrKey(3);
-  ReportRuntimeError(53, static_cast<int16_t>(LocationNumber));
+  WaitSecondsUnlessKey(3);
+  ReportRuntimeError(ErrorNumber::FileNotFound, static_cast<int16_t>(LocationNumber));
 }
 
 // Writes the family's drop file back.

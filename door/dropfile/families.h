@@ -6,22 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-// Location numbers, as the error log reports them. The readers' numbers are
-// the ones BBS sysops know from the original door; the others are ours.
-namespace DropFileLocation {
-constexpr int16_t CallinfoBbs = 20, WriteCallinfoBbs = 21;
-constexpr int16_t DoorSys = 30, WriteDoorSys = 31;
-constexpr int16_t DorinfoDef = 40, WriteDorinfoDef = 41;
-constexpr int16_t GtuserBbs = 45;
-constexpr int16_t PcboardSys = 50, WritePcboardSys = 51;
-constexpr int16_t UsersSys = 52, WriteUsersSys = 53;
-constexpr int16_t PcboardDat = 56, UserFile = 57, WriteUserFile = 58;
-constexpr int16_t TribbsSys = 73, WriteTribbsSys = 74;
-constexpr int16_t UserinfoDat = 75, WriteUserinfoDat = 76;
-constexpr int16_t SfdoorsDat = 120, WriteSfdoorsDat = 121;
-constexpr int16_t ChainTxt = 130;
-constexpr int16_t Door32Sys = 140;
-}  // namespace DropFileLocation
+#include "base/faults.h"
+
+// The readers' and writers' location numbers, from the door's one table.
+namespace DropFileLocation = Location;
 
 // DOOR.SYS (type 3).
 void ReadDoorSys();

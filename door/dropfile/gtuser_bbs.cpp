@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/timekeeping.h"
+#include "base/caller_record.h"
+#include "base/clock.h"
 #include "display/error_report.h"
-#include "dropfile/caller_record.h"
 #include "dropfile/common_rules.h"
 #include "dropfile/dropfile.h"
 #include "dropfile/families.h"
@@ -26,11 +26,10 @@ int32_t SecurityOfLetter(unsigned char c) {
 
 // Fills the caller record from GTUSER.BBS.
 void ReadGtuserBbs() {
-  constexpr int16_t kIllegalFunctionCall = 5;
   Caller.DropFileType = 9;
   RequireDropFile(Caller.DropFilePath, DropFileLocation::GtuserBbs);
   const std::string s = ReadTextDropFile(Caller.DropFilePath, 1, true, DropFileLocation::GtuserBbs)[0];
-  if (s.empty()) RaiseRuntimeError(kIllegalFunctionCall, DropFileLocation::GtuserBbs);
+  if (s.empty()) RaiseRuntimeError(ErrorNumber::IllegalFunctionCall, DropFileLocation::GtuserBbs);
   Caller.SecurityLevel = SecurityOfLetter(static_cast<unsigned char>(s[0]));
 
   // The 1-based position of the next space from From on; 0 when there is none.
@@ -47,7 +46,7 @@ void ReadGtuserBbs() {
   }
   // Too few spaces leaves a field whose end lies before its start.
   for (int k = 1; k <= 9; ++k)
-    if (S[k] == 0) RaiseRuntimeError(kIllegalFunctionCall, DropFileLocation::GtuserBbs);
+    if (S[k] == 0) RaiseRuntimeError(ErrorNumber::IllegalFunctionCall, DropFileLocation::GtuserBbs);
   auto field = [&](int k) { return TrimSpaces(s.substr(S[k] - 1, S[k + 1] - S[k])); };
 
   Caller.FirstName = field(1);

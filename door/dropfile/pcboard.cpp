@@ -12,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/exit.h"
+#include "base/caller_record.h"
+#include "base/clock.h"
+#include "base/faults.h"
 #include "display/error_report.h"
-#include "dropfile/caller_record.h"
 #include "dropfile/common_rules.h"
 #include "dropfile/dropfile.h"
 #include "dropfile/families.h"
@@ -29,7 +30,6 @@ constexpr size_t kUserRecordSize = 400;
 constexpr size_t kUsersSysShort = 258;
 constexpr size_t kUsersSysLong = 285;
 constexpr int16_t kUsersSysAliasVersion = 1500;
-constexpr int16_t kFileNotFound = 53, kInputPastEnd = 62, kBadRecordNumber = 63;
 
 // --- fields of a binary record (little-endian; a field the record does not
 // wholly hold reads as empty or 0 and is never written) ---
@@ -104,7 +104,7 @@ std::string PcbSysPath() {
 // PCBOARD.SYS shorter than its record: say so and end.
 [[noreturn]] void PcbSysUnreadable() {
   ShowLocalText("\a\r\nError reading PCBOARD.SYS\r\n");
-  WaitSecondsOrKey(4);
+  WaitSecondsUnlessKey(4);
   EndProgram(1);
 }
 
@@ -159,14 +159,14 @@ int64_t UserRecordOffset() {
 // Reads the caller's 400-byte record of the user file into PcbUserRecord.
 void ReadUserRecord() {
   constexpr int16_t at = DropFileLocation::UserFile;
-  if (static_cast<uint16_t>(Caller.UserRecordNumber) == 0) RaiseRuntimeError(kBadRecordNumber, at);
+  if (static_cast<uint16_t>(Caller.UserRecordNumber) == 0) RaiseRuntimeError(ErrorNumber::BadRecordNumber, at);
   std::string path = FileNameOf(Caller.UsersFilePath);
-  if (!platform::FileExists(path)) RaiseRuntimeError(kFileNotFound, at);
+  if (!platform::FileExists(path)) RaiseRuntimeError(ErrorNumber::FileNotFound, at);
   std::string bytes;
   int64_t size = 0;
   if (int e = platform::ReadFileAt(path, UserRecordOffset(), kUserRecordSize, bytes, size)) RaiseFileError(e, at);
   // A record number beyond the file, or a record cut short: never guess one.
-  if (bytes.size() < kUserRecordSize) RaiseRuntimeError(kBadRecordNumber, at);
+  if (bytes.size() < kUserRecordSize) RaiseRuntimeError(ErrorNumber::BadRecordNumber, at);
   Caller.PcbUserRecord = bytes;
 }
 
@@ -323,11 +323,11 @@ void ReadPcboardDat() {
       path = users.substr(0, users.size() >= 9 ? users.size() - 9 : 0) + "PCBOARD.DAT";
     }
   }
-  if (!platform::FileExists(FileNameOf(path))) RaiseRuntimeError(kFileNotFound, at);
+  if (!platform::FileExists(FileNameOf(path))) RaiseRuntimeError(ErrorNumber::FileNotFound, at);
   std::string bytes;
   if (int e = platform::ReadWholeFile(FileNameOf(path), bytes)) RaiseFileError(e, at);
   std::vector<std::string> lines = SplitTextLines(bytes);
-  if (lines.size() < 29) RaiseRuntimeError(kInputPastEnd, at);
+  if (lines.size() < 29) RaiseRuntimeError(ErrorNumber::InputPastEnd, at);
   Caller.UsersFilePath = lines[28];
 }
 

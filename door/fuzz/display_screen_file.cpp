@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/caller_record.h"
+#include "core/file_display.h"
 #include "display/colour_codes.h"
-#include "display/file_display.h"
-#include "dropfile/caller_record.h"
 #include "platform/local_screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "base/caller_record.h"
 #include "core/exit.h"
 #include "display/error_report.h"
 #include "display/status_line.h"
-#include "dropfile/caller_record.h"
 #include "dropfile/common_rules.h"
 #include "dropfile/dropfile.h"
-#include "platform/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace dropfile_fuzz {
 

@@ -4,12 +4,12 @@
 // fresh for every input so that no state leaks from one input to the next.
 #pragma once
 
+#include "base/caller_record.h"
+#include "base/serial_line.h"
 #include "core/caller_input.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
-#include "dropfile/caller_record.h"
-#include "platform/fake_platform.h"
 #include "platform/local_screen.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/fresh_door.h"
 
 namespace fuzz_door {

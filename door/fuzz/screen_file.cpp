@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/file_display.h"
 #include "display/error_report.h"
-#include "display/file_display.h"
 #include "fake_door.h"
 
 namespace {

@@ -153,6 +153,18 @@ int ReadWholeFile(const std::string& DosPath, std::string& Bytes) {
   return 0;
 }
 
+int AppendToFile(const std::string& DosPath, std::string_view Bytes) {
+  int fd = ::open(ResolvePath(DosPath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  ssize_t n;
+  do {
+    n = ::write(fd, Bytes.data(), Bytes.size());
+  } while (n < 0 && errno == EINTR);
+  int e = n < 0 ? errno : (n == static_cast<ssize_t>(Bytes.size()) ? 0 : EIO);
+  if (::close(fd) != 0 && e == 0) e = errno;
+  return e;
+}
+
 int ReadFileAt(const std::string& DosPath, int64_t Offset, size_t Length, std::string& Bytes, int64_t& Size) {
   Bytes.clear();
   Size = 0;

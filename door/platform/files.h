@@ -23,6 +23,10 @@ bool FileExists(const std::string& DosPath);
 
 // Reads the whole regular file named by DosPath into Bytes; 0 or an errno value.
 int ReadWholeFile(const std::string& DosPath, std::string& Bytes);
+// Appends Bytes to the file named by DosPath (created when missing) with one
+// write to a descriptor opened for appending, so that records of processes
+// appending at the same moment never mix; 0 or an errno value.
+int AppendToFile(const std::string& DosPath, std::string_view Bytes);
 // Reads up to Length bytes at Offset into Bytes (fewer at the end of the
 // file) and the file's size into Size; 0 or an errno value.
 int ReadFileAt(const std::string& DosPath, int64_t Offset, size_t Length, std::string& Bytes, int64_t& Size);

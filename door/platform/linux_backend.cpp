@@ -134,7 +134,12 @@ std::string ShellPath() {
 
 class LinuxBackend : public Backend {
  public:
-  explicit LinuxBackend(const LinuxOptions& options) : options_(options), settings_(LineSettingsFrom(EnvOf)) {
+  LinuxBackend() : settings_(LineSettingsFrom(EnvOf)) {}
+
+  // The sysop's terminal for these options, chosen once.
+  void Configure(const LinuxOptions& options) {
+    if (configured_) return;
+    configured_ = true;
     ttyPath_ = ChooseSysopTerminal(options);
     if (!ttyPath_.empty() && !TerminalOpen(ttyPath_)) ttyPath_.clear();
   }
@@ -316,7 +321,7 @@ class LinuxBackend : public Backend {
       if (k != std::string(kShellKey, 2)) keys_.push_back(k);
   }
 
-  LinuxOptions options_;
+  bool configured_ = false;
   LineSettings settings_;
   std::string ttyPath_;
   int lineFd_ = -1;  // the caller's inherited descriptor, -1 for standard input/output
@@ -379,16 +384,9 @@ void InstallStopHandlers() {
 }
 }  // namespace
 
-LinuxOptions LinuxOptionsFor(const std::string& commandLine) {
-  LinuxOptions o;
-  o.localRun = commandLine.find("LOCAL") != std::string::npos;
-  o.callerOnStdio = commandLine.find("/FD") != std::string::npos;
-  return o;
-}
-
-void InstallLinuxBackend(const LinuxOptions& options) {
+void InstallLinuxBackend() {
   InstallStopHandlers();
-  auto backend = std::make_unique<LinuxBackend>(options);
+  auto backend = std::make_unique<LinuxBackend>();
   installed = backend.get();
   Install(std::move(backend));
   static bool registered = false;
@@ -401,6 +399,15 @@ void InstallLinuxBackend(const LinuxOptions& options) {
       std::abort();
     });
   }
+}
+
+void ConfigureLinuxBackend(const LinuxOptions& options) {
+  if (installed && &Current() == installed) installed->Configure(options);
+}
+
+void InstallLinuxBackend(const LinuxOptions& options) {
+  InstallLinuxBackend();
+  ConfigureLinuxBackend(options);
 }
 
 void ClearStopRequest() {

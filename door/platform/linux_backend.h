@@ -15,21 +15,24 @@
 
 namespace platform {
 
+// What the backend must know of the run to pick the sysop's terminal. The
+// door decides these from its own reading of its command line; the platform
+// never reads the command line itself.
 struct LinuxOptions {
-  bool callerOnStdio = false;  // the caller's line is standard input/output ("/FD")
-  bool localRun = false;       // a sysop's LOCAL test run
+  bool callerOnStdio = false;  // the caller's line is standard input/output
+  bool localRun = false;       // a sysop's local test run
 };
 
-// The options for an upper-cased command line: "/FD" puts the caller on
-// standard input/output, "LOCAL" makes a local run.
-LinuxOptions LinuxOptionsFor(const std::string& commandLine);
-
-// Builds the Linux backend, installs it, opens the sysop's terminal (or none)
-// and takes over SIGHUP, SIGTERM, SIGINT and SIGPIPE as stop requests. Everything
-// it changes (raw mode of a terminal, the sysop's terminal) is given back on
-// every way out of the program.
+// Builds the Linux backend, installs it and takes over SIGHUP, SIGTERM, SIGINT
+// and SIGPIPE as stop requests: the clock, the environment, files and the
+// caller's line work from here on. Everything it changes (raw mode of a
+// terminal, the sysop's terminal) is given back on every way out of the program.
+void InstallLinuxBackend();
+// Tells the installed backend what kind of run this is; it then opens the
+// sysop's terminal (or none). Only the first call counts.
+void ConfigureLinuxBackend(const LinuxOptions& options);
+// Both at once (tests that know their options).
 void InstallLinuxBackend(const LinuxOptions& options);
-inline void InstallLinuxBackend(const std::string& commandLine) { InstallLinuxBackend(LinuxOptionsFor(commandLine)); }
 
 // The terminal that the backend chose for the sysop ("" when headless).
 std::string SysopTerminalPath();

@@ -1,12 +1,14 @@
-// Holds the installed backend; a fake one until start-up installs the real one.
+// Holds the installed backend. Nothing is installed until the program (or a
+// test) installs one: reva installs the Linux backend first thing in main.
 #include "platform/platform.h"
 
-#include "platform/fake_platform.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 namespace {
 std::unique_ptr<Backend>& Slot() {
-  static std::unique_ptr<Backend> backend = std::make_unique<FakePlatform>();
+  static std::unique_ptr<Backend> backend;
   return backend;
 }
 }  // namespace
@@ -17,13 +19,12 @@ std::unique_ptr<Backend> Install(std::unique_ptr<Backend> backend) {
   return old;
 }
 
-Backend& Current() { return *Slot(); }
-
-FakePlatform& InstallFake() {
-  auto fake = std::make_unique<FakePlatform>();
-  FakePlatform& ref = *fake;
-  Install(std::move(fake));
-  return ref;
+Backend& Current() {
+  if (!Slot()) {
+    std::fputs("reva: internal error: the machine was used before a backend was installed\n", stderr);
+    std::abort();
+  }
+  return *Slot();
 }
 
 }  // namespace platform

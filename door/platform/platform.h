@@ -3,7 +3,7 @@
 // modules call these free functions and never touch termios, sockets, ncurses,
 // time() or sleep() themselves. The backend behind them is installed once at
 // start-up: the real Linux one (platform/linux_*.cpp) or the fake one that
-// tests install (platform/fake_platform.h). The local screen's cell model is
+// tests install (tests/support/fake_platform.h). The local screen's cell model is
 // in platform/local_screen.h; a backend only decides how it is shown.
 #pragma once
 
@@ -62,7 +62,8 @@ class Backend {
 
 // Installs the backend used from now on (takes ownership); returns the old one.
 std::unique_ptr<Backend> Install(std::unique_ptr<Backend> backend);
-// The backend in use (a fake is installed until something else is).
+// The backend in use; using the machine before a backend is installed is a
+// fault of the program (it stops with a message).
 Backend& Current();
 
 // Thin free functions over the current backend, as the door's modules call them.

@@ -7,11 +7,11 @@
 
 #include <memory>
 
+#include "base/caller_record.h"
+#include "base/serial_line.h"
 #include "chat/persona_script.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
-#include "dropfile/caller_record.h"
-#include "platform/fake_platform.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/fresh_door.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/caller_record.h"
+#include "base/serial_line.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
 #include "display/error_report.h"
-#include "dropfile/caller_record.h"
-#include "platform/fake_platform.h"
 #include "platform/local_screen.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/fresh_door.h"
 
 namespace fs = std::filesystem;

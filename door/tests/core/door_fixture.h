@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "base/caller_record.h"
+#include "base/serial_line.h"
 #include "core/caller_input.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
 #include "core/startup.h"
 #include "display/display.h"
 #include "display/error_report.h"
-#include "dropfile/caller_record.h"
-#include "platform/fake_platform.h"
 #include "platform/local_screen.h"
 #include "tests/support/door_checks.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/fresh_door.h"
 
 class DoorTest : public testing::Test {

@@ -16,15 +16,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/caller_record.h"
+#include "base/serial_line.h"
 #include "core/caller_input.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
 #include "core/startup.h"
 #include "core/timekeeping.h"
-#include "dropfile/caller_record.h"
-#include "platform/fake_platform.h"
 #include "platform/linux_backend.h"
 #include "tests/support/child_door.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fake_platform.h"
 #include "platform/linux_backend.h"
 #include "platform/local_screen.h"
 #include "platform/monitor.h"
 #include "platform/platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST(SysopTerminal, NeverTheCallersLine) {
               unsetenv("REVA_SYSOP_TTY");
               setenv("REVA_MONITOR", "0", 1);
               setenv("TERM", "xterm", 1);
-              platform::InstallLinuxBackend(std::string("CHAT.CFG /FD"));
+              platform::InstallLinuxBackend(platform::LinuxOptions{.callerOnStdio = true});
               return platform::SysopTerminalPath().empty() ? 0 : 1;
             }),
             0);
@@ -80,7 +80,7 @@ TEST(SysopTerminal, NeverTheCallersLine) {
               dup2(sv[0], 1);
               unsetenv("REVA_SYSOP_TTY");
               setenv("TERM", "xterm", 1);
-              platform::InstallLinuxBackend(std::string("CHAT.CFG /FD"));
+              platform::InstallLinuxBackend(platform::LinuxOptions{.callerOnStdio = true});
               bool ok = platform::SysopTerminalPath() == "/dev/tty";
               platform::ShutdownLinuxBackend();
               return ok ? 0 : 1;
@@ -95,7 +95,7 @@ TEST(SysopTerminal, NeverTheCallersLine) {
               dup2(slave, 1);
               setenv("REVA_SYSOP_TTY", name, 1);
               setenv("REVA_MONITOR", "0", 1);
-              platform::InstallLinuxBackend(std::string("CHAT.CFG /FD"));
+              platform::InstallLinuxBackend(platform::LinuxOptions{.callerOnStdio = true});
               return platform::SysopTerminalPath().empty() ? 0 : 1;
             }),
             0);
@@ -116,7 +116,7 @@ class SysopPty : public testing::Test {
     setenv("REVA_SYSOP_TTY", name.c_str(), 1);
     setenv("REVA_MONITOR", "0", 1);
     setenv("TERM", "xterm", 1);
-    platform::InstallLinuxBackend(std::string("CHAT.CFG LOCAL"));
+    platform::InstallLinuxBackend(platform::LinuxOptions{.localRun = true});
     if (platform::SysopTerminalPath().empty()) GTEST_SKIP() << "no terminfo entry for xterm here";
     Collect(master, "\x1b[?1h", 500);  // the session's set-up
   }
@@ -171,7 +171,7 @@ TEST(SysopMonitor, HeadlessDoorOffersItsScreenOnTheMonitorSocket) {
   setenv("REVA_SYSOP_TTY", "none", 1);
   setenv("REVA_MONITOR_DIR", dir.c_str(), 1);
   unsetenv("REVA_MONITOR");
-  platform::InstallLinuxBackend(std::string("CHAT.CFG /FD"));
+  platform::InstallLinuxBackend(platform::LinuxOptions{.callerOnStdio = true});
   platform::SetNode(7);
   EXPECT_TRUE(platform::MonitorRunning()) << platform::MonitorError();
   EXPECT_TRUE(std::filesystem::exists(dir / "node7.sock"));

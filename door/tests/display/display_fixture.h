@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/caller_record.h"
+#include "base/serial_line.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
-#include "dropfile/caller_record.h"
-#include "platform/fake_platform.h"
 #include "platform/local_screen.h"
 #include "tests/support/door_checks.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/fresh_door.h"
 
 class DisplayTest : public ::testing::Test {

@@ -1,6 +1,6 @@
 // The pause prompts and ShowFile: paging, positioned ANSI files in one piece,
 // the bytes each side gets, and the names found without regard to case.
-#include "display/file_display.h"
+#include "core/file_display.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -19,16 +19,16 @@
 #include <utility>
 #include <vector>
 
+#include "base/caller_record.h"
 #include "core/exit.h"
 #include "display/error_report.h"
 #include "display/status_line.h"
-#include "dropfile/caller_record.h"
 #include "dropfile/common_rules.h"
 #include "dropfile/dropfile.h"
 #include "dropfile/families.h"
-#include "platform/fake_platform.h"
 #include "platform/files.h"
 #include "platform/local_screen.h"
+#include "tests/support/fake_platform.h"
 
 namespace dropfile_test {
 

@@ -1,5 +1,5 @@
 // The fake backend's clock and queues behave as the door's tests rely on.
-#include "platform/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 #include <gtest/gtest.h>
 

@@ -13,13 +13,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "base/caller_record.h"
+#include "base/serial_line.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
 #include "display/error_report.h"
-#include "dropfile/caller_record.h"
 #include "dropfile/dropfile.h"
-#include "platform/fake_platform.h"
 #include "platform/local_screen.h"
+#include "tests/support/fake_platform.h"
 #include "tests/support/fresh_door.h"
 
 namespace fs = std::filesystem;

@@ -8,15 +8,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/caller_record.h"
+#include "base/run_state.h"
+#include "base/serial_line.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
 #include "core/startup.h"
 #include "core/timekeeping.h"
-#include "dropfile/caller_record.h"
 #include "platform/linux_backend.h"
 
 // Makes `lineFd` this process's standard input/output, installs the Linux
-// backend (no sysop terminal, no monitor) for `commandLine`, and opens the
+// backend (no sysop terminal, no monitor) with the options the program takes
+// from `commandLine` (the door's own reading of it, as main makes), and opens the
 // line in fossil mode for an ANSI caller who came in this minute and whose
 // drop file is not written back; the carrier event is armed.
 inline void StartChildDoor(int lineFd, const std::string& commandLine) {
@@ -25,10 +27,10 @@ inline void StartChildDoor(int lineFd, const std::string& commandLine) {
   if (lineFd > 1) close(lineFd);
   setenv("REVA_SYSOP_TTY", "none", 1);
   setenv("REVA_MONITOR", "0", 1);
-  CommandLine = commandLine;
-  platform::InstallLinuxBackend(CommandLine);
-  Caller = CallerRecord{};
-  ResetCoreState();
+  platform::InstallLinuxBackend();
+  ResetRunState();
+  SetCommandLineText(commandLine);
+  platform::ConfigureLinuxBackend(MachineOptions());
   Caller.FossilMode = 1;
   Caller.LocalScreenOn = -1;
   Caller.AnsiOn = -1;

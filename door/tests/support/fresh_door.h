@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
+#include "base/caller_record.h"
+#include "base/serial_line.h"
 #include "core/exit.h"
-#include "core/serial_line.h"
 #include "core/startup.h"
-#include "dropfile/caller_record.h"
-#include "platform/fake_platform.h"
 #include "platform/local_screen.h"
+#include "tests/support/fake_platform.h"
 
 // What a fresh session holds besides the fake backend and an empty caller record.
 struct FreshDoorOptions {

@@ -23,6 +23,9 @@ class FakePlatform : public Backend {
   // deliberately not a :00/:30 second, on which the input loop refreshes the status line.
   int64_t nowMs = (12LL * 3600 + 5) * 1000;
   int day = 21, month = 12, year = 1992;  // the date at nowMs == 0 .. 24 h
+  // How far the wall clock (time of day, date) stands from nowMs: a step of
+  // the system clock or a change of summer time moves it, never the monotonic clock.
+  int64_t wallStepMs = 0;
   std::string sent;                      // every byte sent to the caller, in order
   bool carrier = true;                   // false: the caller has hung up
   bool lineOpen = false;
@@ -47,6 +50,8 @@ class FakePlatform : public Backend {
   std::deque<Timed> callerQueue;  // bytes the caller sends, each available from atMs on
   std::deque<Timed> keyQueue;     // local keys (one key per entry), each from atMs on
 
+  // The system clock steps by `seconds` (negative: back); monotonic time goes on.
+  void StepWallClock(int64_t seconds) { wallStepMs += seconds * 1000; }
   // Sets the time of day (the date stays).
   void SetTime(int hh, int mm, int ss) { nowMs = ((hh * 60LL + mm) * 60 + ss) * 1000; }
   // Queues caller bytes now, or `afterSeconds` from now.
@@ -68,7 +73,10 @@ class FakePlatform : public Backend {
   std::string TimeText() override;
   std::string DateText() override;
   int64_t MonotonicMs() override { return nowMs; }
-  int64_t TimeOfDayMs() override { return nowMs % (24LL * 3600 * 1000); }
+  int64_t TimeOfDayMs() override {
+    constexpr int64_t kDay = 24LL * 3600 * 1000;
+    return ((nowMs + wallStepMs) % kDay + kDay) % kDay;
+  }
   bool TerminationRequested() override { return terminate; }
   void SleepMs(int64_t ms) override { Advance(ms); }
   bool WaitForInput(int64_t timeoutMs) override;

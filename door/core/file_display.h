@@ -1,11 +1,14 @@
 // Screen files and the pause prompts on row 23: PressEnter, ContinueOrExit
 // and ShowFile. A screen file's bytes reach the caller as they are; files
 // that move the cursor themselves are sent in one piece, all others page by
-// page (21 lines, then the paging prompt).
+// page (21 lines, then the paging prompt). The prompts read their answer with
+// CallerInput, so they live beside it; how a screen file splits into lines
+// is the display floor's (display/screen_file.h).
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "display/screen_file.h"
 
 // Shows the pause prompt and waits for ENTER.
 void PressEnter();
@@ -20,11 +23,3 @@ inline void ShowFile(const std::string& FileName, int PauseAtEnd, int Mode) {
   std::string f = FileName;
   ShowFile(f, PauseAtEnd, Mode);
 }
-
-// The lines of a screen file's contents: split at CR LF, a lone CR or a lone
-// LF, ended by the end of the data or the DOS end-of-file byte 26 (what
-// follows it, such as a picture's description record, is not for showing).
-std::vector<std::string> ScreenFileLines(const std::string& Contents);
-// True when a line moves the cursor itself: ESC followed by "[A", "[B", "[C",
-// "[D" or "[S" once upper-cased (the save-cursor ESC [ s counts too).
-bool IsPositionedAnsiLine(const std::string& Line);

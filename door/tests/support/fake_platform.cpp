@@ -1,6 +1,6 @@
 // The fake backend: a clock that only moves when the door waits, queued input
 // that becomes available at its moment, and the caller's received bytes.
-#include "platform/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 #include <cstdio>
 
@@ -17,7 +17,7 @@ int DaysIn(int m, int y) {
 }  // namespace
 
 std::string FakePlatform::TimeText() {
-  int64_t s = (nowMs % kDayMs) / 1000;
+  int64_t s = TimeOfDayMs() / 1000;
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(s / 3600),
                 static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
@@ -26,7 +26,7 @@ std::string FakePlatform::TimeText() {
 
 std::string FakePlatform::DateText() {
   int d = day, m = month, y = year;
-  for (int64_t n = nowMs / kDayMs; n > 0; --n) {
+  for (int64_t n = (nowMs + wallStepMs) / kDayMs; n > 0; --n) {
     if (++d > DaysIn(m, y)) { d = 1; if (++m > 12) { m = 1; ++y; } }
   }
   char buf[16];
@@ -113,4 +113,13 @@ std::string FakePlatform::LocalReadKey() {
   return k;
 }
 
+}  // namespace platform
+
+namespace platform {
+FakePlatform& InstallFake() {
+  auto fake = std::make_unique<FakePlatform>();
+  FakePlatform& ref = *fake;
+  Install(std::move(fake));
+  return ref;
+}
 }  // namespace platform

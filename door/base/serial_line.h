@@ -2,10 +2,15 @@
 // The line itself (standard input/output, a serial device, a fake) belongs to
 // the platform layer; this module keeps the door's view of it: open or not,
 // the carrier event armed or not, and whether a carrier loss was noticed.
+// What a carrier loss does is not this floor's business: the door core hands
+// it a handler (SetCarrierLostHandler), so the line never reaches up to the
+// exits. A send never runs the handler itself: a loss found while sending is
+// noted, and served once the write it belongs to has completed.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Opens the caller's line; in fossil mode IrqOrSignature receives the driver's
 // answer (0x1954 when usable). A serial device that cannot be opened is a
@@ -21,22 +26,27 @@ int SerialDataWaiting();
 // The next byte, 0 at once when none waits.
 int SerialReadByte();
 // Sends Text in order; stops at the first byte that finds the carrier gone
-// (and then acts on the carrier event). No-op while the line is closed.
-void SerialSendText(const std::string& Text);
+// and notes the loss (the output path serves the event after the write). No-op
+// while the line is closed or the carrier-lost procedure has begun.
+void SerialSendText(std::string_view Text);
+// SerialSendText that tells whether the send found the carrier gone.
+bool SerialSendFoundLoss(std::string_view Text);
 // 1 when the carrier is gone.
 int SerialCarrierLost();
+
+// What the armed carrier event runs (the door core's carrier-lost procedure);
+// it never returns. Without a handler a loss only mutes the line.
+void SetCarrierLostHandler(void (*Handler)());
 
 // The carrier event: armed after opening, disarmed around a re-open.
 void ArmCarrierEvent();
 void DisarmCarrierEvent();
-// Runs HandleCarrierLoss when the event is armed and a carrier loss was
-// noticed (by a send, a read, or a stop request from the BBS); called between
-// the door's own steps.
+// Runs the carrier-lost handler when the event is armed and a carrier loss
+// was noticed (by a send, a read, or a stop request from the BBS); called
+// between the door's own steps.
 void ServiceCarrierEvent();
 // Starts the carrier-lost procedure: disarms the event for good and mutes the
 // line (the caller gets nothing more). False when it had already started.
 bool BeginCarrierLoss();
 // True while the line is open.
 bool SerialLineOpen();
-// Forgets the line state (tests start each case from a fresh door).
-void ResetSerialLineState();

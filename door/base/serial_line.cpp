@@ -2,16 +2,14 @@
 // carrier event: a loss found while sending or reading, or a stop request
 // from the BBS, is noticed here and acted on at the next point between two of
 // the door's steps (ServiceCarrierEvent), once.
-#include "core/serial_line.h"
+#include "base/serial_line.h"
 
-#include "core/exit.h"
-#include "display/error_report.h"
-#include "dropfile/caller_record.h"
+#include "base/caller_record.h"
+#include "base/faults.h"
+#include "base/run_state.h"
 #include "platform/platform.h"
 
 namespace {
-constexpr int16_t kDeviceUnavailable = 68;
-constexpr int16_t kLocationSerialOpen = 260;
 
 struct LineState {
   bool open = false;
@@ -20,6 +18,8 @@ struct LineState {
   bool lossBegun = false; // the carrier-lost procedure has started
 };
 LineState state;
+void (*carrierLostHandler)() = nullptr;
+const RunStateReset resetLine([] { state = LineState{}; });
 
 void Notice() { state.noticed = true; }
 }  // namespace
@@ -32,7 +32,7 @@ void SerialOpen(int Port, int16_t& IrqOrSignature, int, int, int32_t, int, int U
     state.open = r != 0;
     return;
   }
-  if (r == 0) RaiseRuntimeError(kDeviceUnavailable, kLocationSerialOpen);
+  if (r == 0) RaiseRuntimeError(ErrorNumber::DeviceUnavailable, Location::SerialOpen);
   state.open = true;
 }
 
@@ -58,12 +58,13 @@ int SerialReadByte() {
   return b < 0 ? 0 : b;
 }
 
-void SerialSendText(const std::string& Text) {
-  if (!state.open || state.lossBegun || Text.empty()) return;
-  if (!platform::LineSend(Text)) {
-    Notice();
-    ServiceCarrierEvent();
-  }
+void SerialSendText(std::string_view Text) { SerialSendFoundLoss(Text); }
+
+bool SerialSendFoundLoss(std::string_view Text) {
+  if (!state.open || state.lossBegun || Text.empty()) return false;
+  if (platform::LineSend(Text)) return false;
+  Notice();
+  return true;
 }
 
 int SerialCarrierLost() {
@@ -75,6 +76,8 @@ int SerialCarrierLost() {
   return 0;
 }
 
+void SetCarrierLostHandler(void (*Handler)()) { carrierLostHandler = Handler; }
+
 void ArmCarrierEvent() { state.armed = true; }
 void DisarmCarrierEvent() { state.armed = false; }
 
@@ -82,7 +85,9 @@ void ServiceCarrierEvent() {
   if (state.lossBegun) return;
   bool stop = platform::TerminationRequested();
   // A local run has no line to lose, but a stop request still ends it cleanly.
-  if ((state.armed && (state.noticed || stop)) || (stop && Caller.LocalOnly == 1)) HandleCarrierLoss();
+  if ((state.armed && (state.noticed || stop)) || (stop && Caller.LocalOnly == 1)) {
+    if (carrierLostHandler) carrierLostHandler();
+  }
 }
 
 bool BeginCarrierLoss() {
@@ -93,5 +98,3 @@ bool BeginCarrierLoss() {
 }
 
 bool SerialLineOpen() { return state.open; }
-
-void ResetSerialLineState() { state = LineState{}; }

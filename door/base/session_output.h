@@ -1,0 +1,47 @@
+// The output path: the only code that writes the session's bytes, to the
+// caller's terminal, to the sysop's mirror of rows 1-23, or to both. The two
+// mirror rules live here and nowhere else: the mirror shows the session while
+// Caller.LocalScreenOn is -1, and the caller is sent nothing in a local run
+// (Caller.LocalOnly 1). DISPLAY, NewLines, ClearScreen, CLREOL, ShowFile, the
+// echo and backspace of CallerInput, the terminal queries and the exits'
+// local texts all come through here. A carrier loss that a send finds is
+// served once the write has completed, never from inside the send.
+//
+// Every piece of output is one call, so that a later change can gather a
+// whole screen into one write to the line without touching its writers.
+#pragma once
+
+#include <string_view>
+
+// True while the sysop's mirror shows the session.
+bool MirrorShown();
+// True while the caller is sent the session (not a local run).
+bool CallerReached();
+
+// One piece of session output: what the caller's terminal gets and what the
+// mirror gets (often the same bytes, sometimes not: the bell, the NUL after a
+// screen-file line). Row and Col (when not 0) put the mirror's cursor there first.
+struct SessionBytes {
+  std::string_view ToCaller;
+  std::string_view ToMirror;
+  int Row = 0, Col = 0;
+};
+// Writes the mirror's part (while the mirror is shown), then the caller's part
+// (unless the run is local), then serves a carrier loss the send found.
+void WriteSession(const SessionBytes& Bytes);
+// The same bytes to both sides.
+inline void WriteSession(std::string_view Bytes) { WriteSession(SessionBytes{Bytes, Bytes}); }
+// Bytes for the caller only (terminal queries, the remote backspace).
+inline void WriteCaller(std::string_view Bytes) { WriteSession(SessionBytes{Bytes, {}}); }
+// Bytes for the mirror only.
+inline void WriteMirror(std::string_view Bytes, int Row = 0, int Col = 0) {
+  WriteSession(SessionBytes{{}, Bytes, Row, Col});
+}
+// Puts the mirror's cursor at the tracked position while the mirror is shown.
+void MirrorCursor(int Row, int Col);
+
+// A text of the sysop's own screen (start-up messages, the exits' notices,
+// error screens): written to the local screen whether or not the mirror is
+// switched on, never sent to the caller. Attribute (when not negative) is the
+// colour it is written in; Row and Col (when not 0) where.
+void WriteSysopScreen(std::string_view Bytes, int Row = 0, int Col = 0, int Attribute = -1);

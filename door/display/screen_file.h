@@ -1,0 +1,14 @@
+// What a screen file holds for showing: its lines, and whether it moves the
+// cursor itself (then it is sent in one piece rather than page by page).
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The lines of a screen file's contents: split at CR LF, a lone CR or a lone
+// LF, ended by the end of the data or the DOS end-of-file byte 26 (what
+// follows it, such as a picture's description record, is not for showing).
+std::vector<std::string> ScreenFileLines(const std::string& Contents);
+// True when a line moves the cursor itself: ESC followed by "[A", "[B", "[C",
+// "[D" or "[S" once upper-cased (the save-cursor ESC [ s counts too).
+bool IsPositionedAnsiLine(const std::string& Line);

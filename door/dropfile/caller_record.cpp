@@ -1,4 +1,0 @@
-// The one caller record of the run.
-#include "dropfile/caller_record.h"
-
-CallerRecord Caller;
