@@ -140,7 +140,11 @@ void ClearScreen(int16_t& Back) {
   else if (Back >= 24) Back = static_cast<int16_t>(Back - 24);
   else if (Back >= 16) Back = static_cast<int16_t>(Back - 16);
   else if (Back >= 8) Back = static_cast<int16_t>(Back - 8);
-  const std::string clear = ColourSequence(15, Back) + "\x1b[2J";
+  // ANSI.SYS homes the cursor when it erases the screen; VT-style terminals
+  // (xterm, telnet clients, tmux, web terminals) leave it where it was, so the
+  // home is sent as well. The next DISPLAY positions itself anyway, but a
+  // screen file shown after a clear starts where its first line belongs.
+  const std::string clear = ColourSequence(15, Back) + "\x1b[2J\x1b[H";
   const bool ansi = Caller.AnsiOn == -1;
   const std::string mirror = ansi ? clear + "\r\n" : std::string();
   WriteSession({ansi ? std::string_view(clear) : std::string_view("\x0c"), mirror, 1, 1});

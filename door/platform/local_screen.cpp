@@ -33,10 +33,11 @@ void LocalScreen::Write(std::string_view bytes) {
   const size_t n = bytes.size();
   for (size_t i = 0; i < n; ++i) {
     uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if (b == 0 && vtStyle_ && parser_.Ground()) continue;
     // Most bytes are plain glyphs: runs of them skip the parser.
     if (parser_.Ground() && IsGlyph(b)) {
       size_t j = i + 1;
-      while (j < n && IsGlyph(static_cast<uint8_t>(bytes[j]))) ++j;
+      while (j < n && IsGlyph(static_cast<uint8_t>(bytes[j])) && (bytes[j] != 0 || !vtStyle_)) ++j;
       PrintRun(reinterpret_cast<const uint8_t*>(bytes.data()) + i, j - i);
       i = j - 1;
       continue;
@@ -174,7 +175,7 @@ void LocalScreen::Sequence(uint8_t final) {
           break;
         case 2:
           for (int r = winTop_; r <= winBottom_; ++r) Erase(r, 1, kCols);
-          MoveTo(winTop_, 1);
+          if (!vtStyle_) MoveTo(winTop_, 1);
           break;
       }
       break;

@@ -75,6 +75,11 @@ class LocalScreen {
   void ClearWindow();                         // blank the text window in the current colour, cursor home
   void ClearWindow(uint8_t attr);             // the same in the given colour
   void Reset();                               // blank screen, window rows 1-25, colour 7 on 0
+  // The console is ANSI.SYS: its ESC [ 2 J homes the cursor and a NUL shows
+  // its glyph. A VT-style terminal (xterm, telnet clients, tmux) erases
+  // without moving the cursor and drops NUL; true makes this model behave as
+  // one, to check what a caller's terminal shows.
+  void SetVtStyle(bool vt) { vtStyle_ = vt; }
   // Bells the console has rung so far (BEL written); the renderer sounds new ones.
   uint32_t BellCount() const { return bells_; }
 
@@ -102,6 +107,7 @@ class LocalScreen {
   int curRow_ = 1, curCol_ = 1;
   bool wrapPending_ = false;
   bool autoWrap_ = true;
+  bool vtStyle_ = false;
   bool cursorShown_ = true;
   int winTop_ = 1, winBottom_ = kRows;
   // Colour state of the console (what SGR sets): PC colour numbers.

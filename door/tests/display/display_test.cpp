@@ -161,7 +161,7 @@ TEST_F(Display, ClearScreenNormalisesTheColourAndSendsTheClearString) {
     Caller.CurRow = 9;
     ClearScreen(b);
     EXPECT_EQ(b, c.out) << c.in;
-    EXPECT_EQ(TakeSent(), std::string("\x1b[1;37;") + back[c.out] + "\x1b[2J") << c.in;
+    EXPECT_EQ(TakeSent(), std::string("\x1b[1;37;") + back[c.out] + "\x1b[2J\x1b[H") << c.in;
     EXPECT_EQ(Caller.CurRow, 1);
     EXPECT_EQ(Caller.CurCol, 1);
   }
@@ -179,7 +179,7 @@ TEST_F(Display, ClearScreenNormalisesTheColourAndSendsTheClearString) {
   Caller.ColourOn = 0;
   Caller.AnsiOn = -1;
   ClearScreen(3);
-  EXPECT_EQ(TakeSent(), "\x1b[1;37;40m\x1b[2J");
+  EXPECT_EQ(TakeSent(), "\x1b[1;37;40m\x1b[2J\x1b[H");
 }
 
 TEST_F(Display, NumbersAsTextCarryTheirBlanks) {

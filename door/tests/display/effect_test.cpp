@@ -1,14 +1,19 @@
-// The check by effect: everything the caller was sent, replayed through the
-// same interpreter into a second 80 x 25 screen that stands for the caller's
-// 24-line terminal, shows on rows 1-23 what the sysop's local screen shows.
+// The check by effect: everything the caller was sent, replayed into a
+// VT-style terminal of 24 lines (tests/support/caller_terminal.h), shows on
+// rows 1-23 what the sysop's local screen shows.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "display/boxit.h"
 #include "display/clreol.h"
 #include "display/display.h"
 #include "display/screen_save.h"
 #include "display/status_line.h"
+#include "core/file_display.h"
 #include "display_fixture.h"
+#include "tests/support/caller_terminal.h"
 
 namespace {
 
@@ -16,10 +21,8 @@ class Effect : public DisplayTest {
  protected:
   // Rows 1-23 of the caller's screen rebuilt from the bytes sent, against the local screen.
   void ExpectSamePicture(const char* when) {
-    platform::LocalScreen remote;
-    remote.Reset();
-    remote.SetWindow(1, 24);
-    remote.Write(fake->sent);
+    CallerTerminal terminal(fake->sent);
+    const platform::LocalScreen& remote = terminal.screen;
     for (int r = 1; r <= 23; ++r)
       for (int c = 1; c <= 80; ++c)
         if (!(remote.GetCell(r, c) == screen().GetCell(r, c))) {
@@ -69,6 +72,27 @@ TEST_F(Effect, AScreenReplayedAfterASaveLooksAsBefore) {
       platform::Cell cell = screen().GetCell(r, c);
       ASSERT_EQ(cell.ch | (cell.attr << 8), saved[(r - 1) * 80 + c - 1]) << r << "," << c;
     }
+}
+
+TEST_F(Effect, TheAboutPageFillsTheTopOfAVtTerminalWithoutScrolling) {
+  // The menu leaves the cursor at its prompt on row 19; a terminal that does
+  // not home on erase would start the page there and scroll it.
+  ClearScreen(4);
+  DISPLAY("Your Choice? ", 10, 1, 0, 0, 19, 34, 0, 0, 0, 1);
+  ClearScreen(0);
+  fake->CallerSends("\r", 1);
+  std::string page = REVA_SOURCE_DIR "/data/reva1.ans";
+  ShowFile(page, 1, 1);
+
+  std::ifstream in(page, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  CallerTerminal alone(bytes.str());  // the page by itself on a fresh terminal: what each row must show
+  CallerTerminal terminal(fake->sent);
+  for (int r = 1; r <= 20; ++r) EXPECT_EQ(terminal.Row(r), alone.Row(r)) << "row " << r << " of the About page";
+  EXPECT_EQ(terminal.screen.GetCell(20, 1).ch, 0xC8);  // its last line, the frame's bottom, on row 20
+  EXPECT_EQ(terminal.Row(23), std::string(80, ' '));  // the pause prompt was wiped after ENTER
+  ExpectSamePicture("the About page");
 }
 
 }  // namespace

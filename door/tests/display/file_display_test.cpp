@@ -127,7 +127,7 @@ TEST_F(FileDisplay, FilesThatMoveTheCursorGoInOnePiece) {
   std::string sent = TakeSent();
   std::string joined = art;
   for (size_t p; (p = joined.find("\r\n")) != std::string::npos;) joined.erase(p, 2);
-  EXPECT_EQ(sent.substr(sent.find("\x1b[2J") + 4), joined + std::string(1, '\0'));
+  EXPECT_EQ(sent.substr(sent.find("\x1b[2J\x1b[H") + 7), joined + std::string(1, '\0'));
   EXPECT_EQ(Caller.CurRow, 30);
   EXPECT_EQ(Row(5).substr(0, 5), "row 5");  // the local console placed it too
 }
@@ -166,7 +166,7 @@ TEST_F(FileDisplay, EachSideGetsTheFileOnlyWhenItShould) {
   screen().SetWindow(1, 23);
   ShowFile("a.txt", 0, 1);
   const std::string nul(1, '\0');
-  EXPECT_EQ(TakeSent(), "\x1b[1;37;40m\x1b[2Jline 1" + nul + "\r\nline 2" + nul + "\r\nline 3" + nul + "\r\n");
+  EXPECT_EQ(TakeSent(), "\x1b[1;37;40m\x1b[2J\x1b[Hline 1" + nul + "\r\nline 2" + nul + "\r\nline 3" + nul + "\r\n");
   EXPECT_EQ(Row(1), std::string(80, ' '));
 }
 

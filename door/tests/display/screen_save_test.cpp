@@ -43,7 +43,7 @@ TEST_F(ScreenSave, AOneColourScreenReplaysAsOneCallPerRow) {
   RedrawSavedScreen(saved);
   std::string sent = TakeSent();
   EXPECT_EQ(Displays(sent), 23);
-  EXPECT_EQ(sent.substr(0, 14), "\x1b[1;37;40m\x1b[2J");  // both screens cleared first
+  EXPECT_EQ(sent.substr(0, 17), "\x1b[1;37;40m\x1b[2J\x1b[H");  // both screens cleared first
   EXPECT_EQ(Count(sent, "\x1b[1;33;44m"), 23);
   EXPECT_EQ(Count(sent, "\r\n"), 22);  // no line end after row 23
   for (int r = 1; r <= 23; ++r)
@@ -61,7 +61,7 @@ TEST_F(ScreenSave, RunsBreakAtEveryChangeOfColourAndABlinkingFirstCellGoesAlone)
   std::string sent = TakeSent();
   // Row 1: the empty run in cell 1's colours without blink, cell 1 alone blinking,
   // then "x" joins it, "y" changes colour, the blank rest changes again.
-  std::string row1 = sent.substr(14, sent.find("\r\n") - 14);
+  std::string row1 = sent.substr(17, sent.find("\r\n") - 17);
   EXPECT_EQ(row1, std::string("\x1b[1;1f\x1b[1;31;40m\x1b[0m") +
                       "\x1b[1;1f\x1b[1;31;40m\x1b[5;31;40m" + std::string(1, '\0') + "\x1b[0m" +
                       "\x1b[1;2f\x1b[1;31;40m\x1b[5;31;40mx\x1b[0m" +    // the run so far, cut by y
