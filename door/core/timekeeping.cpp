@@ -4,6 +4,7 @@
 // through DISPLAY, the terminal queries through the output path.
 #include "core/timekeeping.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/caller_record.h"
@@ -14,6 +15,7 @@
 #include "core/exit.h"
 #include "core/startup.h"
 #include "display/display.h"
+#include "platform/platform.h"
 
 namespace {
 constexpr int16_t kDefaultKeyboardTimeout = 300;
@@ -32,6 +34,23 @@ bool InReopenWindow(int32_t idle) {
 std::string KeyboardTimeoutText(int16_t seconds) {
   return "Keyboard timeout after " + std::to_string(seconds / 60) + "." + std::to_string(seconds % 60 * 100 / 60) +
          " minutes . . .";
+}
+// Waits up to Seconds for the caller's terminal to answer a query: ends as
+// soon as a byte of the answer waits or the caller hangs up, and takes the
+// whole time only when nothing comes. A caller who hung up meanwhile ends
+// the session here.
+void AwaitTerminalAnswer(int seconds) {
+  const int64_t deadline = platform::MonotonicMs() + seconds * 1000LL;
+  for (;;) {
+    if (SerialDataWaiting() || SerialCarrierLost() || platform::TerminationRequested()) break;
+    const int64_t left = deadline - platform::MonotonicMs();
+    if (left <= 0) break;
+    // A sysop's key wakes the wait too and stays unread until the first
+    // input call: rest a little instead of spinning on it.
+    if (platform::WaitForInput(left) && !SerialDataWaiting() && !SerialCarrierLost())
+      platform::SleepMs(std::min<int64_t>(left, 50));
+  }
+  if (SerialCarrierLost()) HandleCarrierLoss();
 }
 }  // namespace
 
@@ -89,14 +108,14 @@ void DetectTerminal() {
 
   // RIP query; the answer is kept but nothing depends on it.
   WriteCaller("\x1b[!");
-  WaitSeconds(1);
+  AwaitTerminalAnswer(1);
   while (SerialDataWaiting()) Caller.TerminalReply += static_cast<char>(SerialReadByte());
 
   // ANSI query: a cursor-position report starts with "[" after the escape.
   for (int attempt = 0; attempt < 2; ++attempt) {
     SerialPurgeInput();
     WriteCaller("\x1b[6n");
-    WaitSeconds(2);
+    AwaitTerminalAnswer(2);
     while (SerialDataWaiting()) {
       if (SerialReadByte() != '[') continue;
       Caller.AnsiOn = -1;

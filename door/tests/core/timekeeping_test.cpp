@@ -142,7 +142,9 @@ TEST_F(DoorTest, DetectTerminalFindsAnsiOnTheSecondQuery) {
   EXPECT_EQ(Caller.TerminalReply, "RIPSCRIP015400");
   EXPECT_EQ(Count(fake->sent, "\x1b[6n"), 2);
   EXPECT_EQ(fake->sent.substr(0, 3), "\x1b[!");
-  EXPECT_EQ(fake->TimeText(), "12:00:10");
+  // The RIP answer ended the first wait at 0.5 s, the first ANSI query waited
+  // its full 2 s, the second ended with the report at 3.5 s.
+  EXPECT_EQ(fake->nowMs, (12 * 3600 + 5) * 1000LL + 3500);
   fake->CallerSends("ab\r");
   EXPECT_EQ(Input(0, 1), "ab");  // nothing of the report is typed
 }
@@ -155,6 +157,24 @@ TEST_F(DoorTest, DetectTerminalWithoutAnAnswerKeepsTheDropFilesValue) {
     EXPECT_EQ(Caller.AnsiOn, fromDropFile);
     EXPECT_EQ(fake->TimeText(), "12:00:10");  // 1 + 2 + 2 seconds at most
   }
+}
+
+TEST_F(DoorTest, DetectTerminalEndsEachWaitWhenTheAnswerComes) {
+  // A VT-style terminal: no RIP answer, the cursor report 80 ms after the
+  // ANSI query that follows the RIP query's full second.
+  const int64_t start = fake->nowMs;
+  fake->CallerSends("\x1b[24;80R", 1.08);
+  DetectTerminal();
+  EXPECT_EQ(Caller.AnsiOn, -1);
+  EXPECT_EQ(Count(fake->sent, "\x1b[6n"), 1);
+  EXPECT_EQ(fake->nowMs - start, 1080);  // the unanswered RIP query's full second, then 80 ms
+}
+
+TEST_F(DoorTest, DetectTerminalStopsWaitingWhenTheCallerHangsUp) {
+  const int64_t start = fake->nowMs;
+  fake->HangUpAfter(0.3);
+  EXPECT_EQ(ExitStatusOf([] { DetectTerminal(); }), 0);
+  EXPECT_EQ(fake->nowMs - start, 300);
 }
 
 TEST_F(DoorTest, ReportTailArrivingAfterDetectionIsNotTyped) {
