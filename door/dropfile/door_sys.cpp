@@ -115,7 +115,9 @@ void WriteDoorSys() {
       DecimalText(Caller.SecurityLevel),
       DecimalText(Caller.TimesOn),
       Caller.LastDateOn,
-      Caller.SecondsLeftText,
+      // Seconds left go back in step with the minutes left: the BBS may read
+      // either, and after the sysop gave time the old figure would be wrong.
+      DecimalText(int32_t{Caller.MinutesLeft} * 60),
       DecimalText(Caller.MinutesLeft),
       Caller.GraphicsModeText,
       DecimalText(Caller.PageLength),

@@ -59,6 +59,7 @@ TEST_F(DoorSys, WritesBackTheSessionByteForByteWithEitherLineEnd) {
     want[6] = "Y";          // printer
     want[14] = "200";       // level
     want[16] = "12-05-92";  // last date on, as the door holds it
+    want[17] = "3300";      // seconds left, in step with the minutes
     want[18] = "55";        // minutes left now: 60 + 5 - 10
     want[19] = "GR";
     EXPECT_EQ(Read("DOOR.SYS"), Join(want, end)) << "line end " << (end.size() == 2 ? "CR LF" : "LF");
@@ -148,8 +149,20 @@ TEST_F(DoorSys, FlagsGraphicsAndDatesFollowTheirExactRules) {
   std::vector<std::string> back = SplitTextLines(Read("DOOR.SYS"));
   EXPECT_EQ(back[5], "N");
   EXPECT_EQ(back[16], "--");
-  EXPECT_EQ(back[17], "3600");  // seconds left stay as the BBS wrote them
   EXPECT_EQ(back[37], "N");
+}
+
+TEST_F(DoorSys, SecondsLeftAreWrittenBackInStepWithMinutesLeft) {
+  Write("DOOR.SYS", Join(FullDoorSys()));
+  Configure("DOOR.SYS");
+  ReadDropFile();
+  for (int16_t left : {55, 70}) {  // time used, and ten minutes more than the BBS gave after the sysop added some
+    Caller.MinutesLeft = left;
+    WriteBackDropFile();
+    std::vector<std::string> back = SplitTextLines(Read("DOOR.SYS"));
+    EXPECT_EQ(back[18], std::to_string(left));
+    EXPECT_EQ(back[17], std::to_string(left * 60));
+  }
 }
 
 TEST_F(DoorSys, LogonTimesAsBbsesWriteThem) {
@@ -179,6 +192,7 @@ TEST_F(DoorSys, LowerCaseFileIsFoundAndWrittenBackUnderItsOwnName) {
   WriteBackDropFile();
   EXPECT_EQ(Names(), std::vector<std::string>{"door.sys"});
   lines[16] = "12-05-92";
+  lines[17] = "0";
   lines[18] = "0";  // no status line ran: no minutes left were computed
   lines[19] = "GR";
   EXPECT_EQ(Read("door.sys"), Join(lines, "\n"));
