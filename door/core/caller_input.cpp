@@ -101,6 +101,16 @@ struct Line {
       Bell();
       return false;
     }
+    // What is kept is what is shown: an echoed line ends at column 79, where
+    // a line with a space has already wrapped; a character for column 80
+    // would leave the cursor nowhere to stand after it (every later one would
+    // land on the same cell unseen, and backspacing them would run back over
+    // the prompt). Only the character that completes the line may take it.
+    const bool completes = maxLength > 0 && autoEnter == 1 && Length() + 1 >= static_cast<size_t>(maxLength);
+    if (echo == 1 && Caller.CurCol >= 80 && !completes) {
+      Bell();
+      return false;
+    }
     // A wrap needs a free segment; without one the character is refused like on a full line.
     if (echo == 1 && segments.size() >= kMaxSegments && Caller.CurCol >= 79 &&
         (Caller.InputResult.find(' ') != std::string::npos || c == ' ')) {

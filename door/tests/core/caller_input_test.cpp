@@ -6,6 +6,7 @@
 
 #include "door_fixture.h"
 #include "platform/local_screen.h"
+#include "tests/support/caller_terminal.h"
 
 namespace {
 
@@ -48,6 +49,39 @@ TEST_F(DoorTest, BackspaceAtTheStartOfAContinuedLineReturnsToThePreviousSegment)
   TypeSlowly(*fake, row1 + " bbbbbbbbbbbbb\b\b\b\b\b\b\b\b\b\b\b\b\b\bX");
   EXPECT_EQ(Input(0, 1), row1 + "X");
   EXPECT_EQ(Caller.CurRow, 2);  // back on row 1, then ENTER
+}
+
+// The chat's line: a prompt on row 6 under a reply on row 5; 80 characters
+// without a space, then ENTER or 80 backspaces and ENTER.
+TEST_F(DoorTest, LongLineKeepsWhatIsShownAndBackspaceStopsAtThePrompt) {
+  for (bool backspaces : {false, true}) {
+    SetUp();
+    DISPLAY("a reply on row 5", 11, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+    std::string keys(80, 'x');
+    if (backspaces) keys += std::string(80, '\b');
+    double t = 0;
+    for (char c : keys) fake->CallerSends(std::string(1, c), t += 0.01);
+    fake->CallerSends("\r", t + 0.01);
+    CallerInput(0, 0, 14, 0, 1, "Ada > ", 12, 0, 6, 1, 1);
+
+    const std::string kept = backspaces ? "" : std::string(73, 'x');  // columns 7-79
+    EXPECT_EQ(Caller.InputResult, kept);
+    EXPECT_EQ(Count(fake->sent, "\a"), 7);  // the seven keys beyond the field
+    EXPECT_EQ(Count(fake->sent, "\b \b"), backspaces ? 73 : 0);
+    const std::string row6 = "Ada > " + kept + std::string(74 - kept.size(), ' ');
+    const std::string row5 = "a reply on row 5" + std::string(64, ' ');
+    CallerTerminal terminal(fake->sent);
+    EXPECT_EQ(terminal.Row(6), row6) << "the caller's terminal";
+    EXPECT_EQ(terminal.Row(5), row5) << "the caller's terminal";
+    EXPECT_EQ(platform::Screen().Text(6, 6).substr(0, 80), row6) << "the local screen";
+    EXPECT_EQ(platform::Screen().Text(5, 5).substr(0, 80), row5) << "the local screen";
+  }
+}
+
+TEST_F(DoorTest, AHotKeyMayStillTakeTheLastColumn) {
+  fake->CallerSends("y");
+  CallerInput(1, 0, 15, 0, 1, "", 15, 0, 10, 80, 1);
+  EXPECT_EQ(Caller.InputResult, "y");
 }
 
 TEST_F(DoorTest, CallTimeOutCountsFromTheStartOfTheCallNotFromTheLastKey) {
