@@ -1,5 +1,5 @@
-// Clue lookup: the seven dictionary files, the forward-only scan that fills
-// the word table's clue fields, the decoding of a stored line and the
+// Clue lookup: the seven dictionary files, the search of the sorted files
+// that fills the word table's clue fields, the decoding of a stored line and the
 // pseudo-random choice among a line's clues.
 #pragma once
 #include <cstdint>
@@ -24,9 +24,11 @@ std::string dictionary_folder();
 // The file name of the dictionary for words of `length` letters (2-8).
 const char* dictionary_name(int length);
 
-// Opens the dictionary for words of `length` letters; ends the program with
-// " Out due to technical failure." when it does not open.
-FILE* return_fd(int length);
+// Opens the dictionary for words of `length` letters and sets `path` to its
+// absolute path; ends the program with " Out due to technical failure."
+// (exit status 3) when it does not open or is not a plain file (a folder, a
+// named pipe, a device).
+int return_fd(int length, std::string& path);
 
 // Rewrites a stored line (as read, ended by a newline and a zero byte) in
 // place into its decoded form. False when the decoded form would not fit
@@ -39,6 +41,10 @@ void code_it_maybe_two(char* line, int pos);
 
 // Rewrites the letter or punctuation code at `pos` under `shift`.
 void switch_some_letters_2(char* line, int pos, int shift);
+
+// Decodes the first `n` characters of a stored line's text (the word, and
+// what follows it when the line is short: '\n' past the line's end).
+void decode_word(const char* stored, size_t length, char* out, int n);
 
 // Compares the word that a stored line decodes to (its first n decoded
 // characters) with `word`: <0, 0 or >0 like strcmp.

@@ -4,18 +4,21 @@
 // refused here, before a byte is drawn or printed.
 #include "core/grid.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <vector>
 
 #include "core/screens.h"
 #include "core/state.h"
+#include "formats/crossword.h"
 #include "formats/session.h"
+#include "platform/output_file.h"
 
 namespace written {
 
@@ -146,17 +149,49 @@ const std::string& grid_source() { return grid_source_name; }
 void load_puzzle(const char* path) {
     size_across = size_down = 0;
     grid_source_name = path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (std::strcmp(path, "ONE.IN") == 0) errors(1);
-        errors(1, std::string(path) + " does not open: " + std::strerror(errno) + ".");
+    const std::string where = absolute_path(path);
+    const bool one_in = std::strcmp(path, "ONE.IN") == 0;
+    const std::string hint = one_in ? " written reads ONE.IN from the folder it is started in." : "";
+    // Opened without waiting, so that a named pipe is refused, not waited on.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) errors(1, where + " does not open: " + std::strerror(errno) + "." + hint);
+    struct stat st;
+    std::string refused;
+    if (fstat(fd, &st) != 0)
+        refused = where + " does not open: " + std::strerror(errno) + ".";
+    else if (S_ISDIR(st.st_mode))
+        refused = where + " is a folder, not a grid file.";
+    else if (!S_ISREG(st.st_mode))
+        refused = where + " is not a plain file.";
+    if (!refused.empty()) {
+        close(fd);
+        errors(1, refused + hint);
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    // Read no further than a grid the page could hold (and a little over):
+    // a larger file is refused unread.
+    const size_t limit = formats::format_of(path) == formats::Format::None ? kGridFileLimit : kPuzzleFileLimit;
+    std::string bytes(limit + 1, '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const std::string why = std::strerror(errno);
+            close(fd);
+            errors(1, where + " does not open: " + why + "." + hint);
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    if (got > limit)
+        errors(4, where + " is larger than any grid the page can hold (more than " + std::to_string(limit) +
+                      " bytes).");
+    bytes.resize(got);
     // A puzzle file (.ipuz, .puz, .xd) becomes grid-file text first.
     std::string text, why;
-    if (!grid_text_of(path, bytes.str(), text, why)) errors(4, why);
-    if (!parse_puzzle(text, why)) errors(4, why);
+    if (!grid_text_of(path, bytes, text, why)) errors(4, why);
+    if (!parse_puzzle(text, why)) errors(4, why + " (" + where + ")");
 }
 
 bool starts_down(int row, int column) {

@@ -2,6 +2,7 @@
 // grid the tables or the page cannot hold), finding and numbering the across
 // and down words, the sorted word table and the two word lists.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace written {
@@ -13,9 +14,17 @@ void clear_var();
 // and sets size_across and size_down; otherwise says why in `why`.
 bool parse_puzzle(const std::string& text, std::string& why);
 
+// The most of a grid file that is read: the largest grid the page holds
+// (16 rows and 15 columns in their border) takes 342 bytes with CR LF line
+// ends, so a longer ONE.IN cannot hold a printable grid. A puzzle file
+// carries clues and notes besides its grid and may be longer.
+constexpr size_t kGridFileLimit = 1024;
+constexpr size_t kPuzzleFileLimit = 1 << 20;
+
 // Reads the grid file (ONE.IN by default, or a puzzle file: .ipuz, .puz,
-// .xd) into puzzle; error 1 when it does not open, error 4 when the grid
-// cannot be printed or the puzzle file is damaged.
+// .xd) into puzzle; error 1 when it does not open or is not a plain file (a
+// folder, a named pipe), error 4 when the grid cannot be printed, the
+// puzzle file is damaged, or the file is longer than its limit above.
 void load_puzzle(const char* path = "ONE.IN");
 
 // The grid file last given to load_puzzle.

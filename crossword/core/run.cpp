@@ -1,6 +1,7 @@
 // The run in its order: progress panel, seed, grid, word table, clue
 // lookup, word lists, page layout and printing, final message. Errors reach
-// main as ProgramExit, after their message has been shown.
+// main as ProgramExit, after their message has been drawn; main shows the
+// last screen, whichever it is, before the terminal is given back.
 #include "core/run.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "core/state.h"
 #include "formats/session.h"
 #include "platform/console.h"
+#include "platform/output_file.h"
 #include "platform/printer.h"
 #include "written_version.h"
 
@@ -56,9 +58,10 @@ static const char kHelp[] =
     "\n"
     "Keys while it runs: ESC stops, SPACE opens the information pages.\n"
     "Exit status: 0 when the page was printed; 1 the grid file does not open; 2 a\n"
-    "clue too long; 3 a dictionary does not open; 4 the grid cannot be printed or\n"
-    "its file is damaged; 5 ESC pressed; 6 a dictionary line too long; 7 the\n"
-    "printer failed; 9 the puzzle file cannot be written; 10 a wrong command line.\n"
+    "clue too long, or an unknown option; 3 a dictionary does not open; 4 the grid\n"
+    "cannot be printed or its file is damaged; 5 ESC pressed; 6 a dictionary line\n"
+    "too long or out of order; 7 the printer failed; 9 the puzzle file cannot be\n"
+    "written; 10 a wrong command line.\n"
     "Build full dictionaries with written-dict(1). See written(1).\n";
 
 void run_written() {
@@ -91,6 +94,36 @@ void run_written() {
     con::cputs(" End of algorithm ");
 }
 
+// How long the end screen and an error screen stay when no key is pressed.
+constexpr int kLastScreenSeconds = 3;
+
+// Where the page went, for the closing line: a file by its full path.
+static std::string page_destination() {
+    const std::string target = printer_target();
+    return target[0] == '|' ? "the command \"" + target.substr(1) + "\"" : absolute_path(target);
+}
+
+// The first word of the command line that looks like an option and is none
+// of written's (the values of --title, --author and --puzzle are passed by).
+static const char* unknown_option(int argc, char** argv) {
+    static const char* const plain[] = {"--help", "-h", "--version", "--keep-clues"};
+    static const char* const with_value[] = {"--title", "--author", "--puzzle"};
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] != '-' || arg[1] == 0) continue;
+        bool known = false;
+        for (const char* name : plain) known = known || std::strcmp(arg, name) == 0;
+        for (const char* name : with_value) {
+            const size_t n = std::strlen(name);
+            if (std::strncmp(arg, name, n) != 0 || (arg[n] != 0 && arg[n] != '=')) continue;
+            known = true;
+            if (arg[n] == 0) ++i;  // its value is the next word
+        }
+        if (!known) return arg;
+    }
+    return nullptr;
+}
+
 int written_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -102,6 +135,10 @@ int written_main(int argc, char** argv) {
             return 0;
         }
     }
+    if (const char* unknown = unknown_option(argc, argv)) {
+        std::fprintf(stderr, "written: unknown option %s\n\n%s", unknown, kHelp);
+        return 2;
+    }
     std::string why;
     if (!take_puzzle_arguments(argc, argv, why)) {
         std::fprintf(stderr, "written: %s\n", why.c_str());
@@ -109,23 +146,24 @@ int written_main(int argc, char** argv) {
     }
     const char* headless = std::getenv("WRITTEN_HEADLESS");
     con::start(!(headless && *headless && std::strcmp(headless, "0") != 0));
+    int status = 0;
+    std::string message;
     try {
         run_written();
-        con::stop();
-        std::fprintf(stderr, "written: End of algorithm. %d words; the page went to %s.\n", X2,
-                     printer_target().c_str());
-        return 0;
+        message = "End of algorithm. " + std::to_string(X2) + " words; the page went to " + page_destination() + ".";
     } catch (const ProgramExit& e) {
         lpt_abandon();
-        con::stop();
-        std::fprintf(stderr, "written: %s\n", e.message.c_str());
-        return e.status;
+        status = e.status;
+        message = e.message;
     } catch (const std::exception& e) {
         lpt_abandon();
-        con::stop();
-        std::fprintf(stderr, "written: the run stopped: %s\n", e.what());
-        return 8;
+        status = 8;
+        message = show_error(status, std::string("the run stopped: ") + e.what());
     }
+    con::linger(kLastScreenSeconds);
+    con::stop();
+    std::fprintf(stderr, "written: %s\n", message.c_str());
+    return status;
 }
 
 }  // namespace written

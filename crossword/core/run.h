@@ -1,5 +1,6 @@
 // The run of written from start to end, and its command line (--help,
-// --version, the grid and puzzle files); other words are ignored.
+// --version, the grid and puzzle files); any other option is refused with
+// the usage and status 2; other words are ignored.
 #pragma once
 
 namespace written {

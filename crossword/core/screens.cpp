@@ -93,7 +93,7 @@ void stats() {
     if (key == 0) con::getch();
 }
 
-[[noreturn]] void errors(int n, const std::string& detail) {
+std::string show_error(int n, const std::string& detail) {
     con::textcolor(WHITE);
     con::textbackground(BLACK);
     con::clrscr();
@@ -104,14 +104,13 @@ void stats() {
         case 2: message = "There is an error with a clue being too long. "; break;
         case 4: message = "The grid in " + grid_source() + " cannot be printed. "; break;
         case 5: message = " User Break, so long.. "; break;
-        case 6: message = "A dictionary line is too long to read. "; break;
+        case 6: message = "A dictionary line is too long or out of order. "; break;
         case 7: message = "The page could not be printed. "; break;
         case 9: message = "The puzzle file could not be written. "; break;
         default: message = "The run stopped. "; break;
     }
     con::cputs(message.c_str());
     std::string below = detail;
-    if (n == 1 && below.empty()) below = " written reads ONE.IN from the folder it is started in.  ";
     if (!below.empty()) {
         // The detail may be longer than a screen row: break it at spaces.
         int row = 7;
@@ -133,8 +132,10 @@ void stats() {
     while (!whole.empty() && whole.back() == ' ') whole.pop_back();
     while (!whole.empty() && whole.front() == ' ') whole.erase(whole.begin());
     if (!detail.empty()) whole += " " + detail;
-    throw ProgramExit{n, whole};
+    return whole;
 }
+
+[[noreturn]] void errors(int n, const std::string& detail) { throw ProgramExit{n, show_error(n, detail)}; }
 
 // --- the information browser ---
 

@@ -17,8 +17,14 @@ void double_box(int left, int top, int right, int bottom, int fore, int back, in
 void stats();
 
 // Shows the message of error `n` (and `detail` below it) on a cleared screen
-// and ends the program with exit status n.
+// and ends the program with exit status n. The detail names the file that
+// failed by its full path; main shows the screen until a key or a few
+// seconds and repeats message and detail on standard error.
 [[noreturn]] void errors(int n, const std::string& detail = "");
+
+// Draws the screen of error `n` as errors() does; returns the message with
+// its detail, in one line, for standard error.
+std::string show_error(int n, const std::string& detail);
 
 // The information browser over the progress panel.
 void second_page();

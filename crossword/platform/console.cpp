@@ -133,6 +133,30 @@ static void render() {
 
 void show() { render(); }
 
+void linger(int seconds) {
+    if (!terminal) return;
+    dirty = true;
+    render();
+    flushinp();
+    keys.clear();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        wtimeout(stdscr, static_cast<int>(left.count()));
+        const int k = wgetch(stdscr);
+        if (k == KEY_RESIZE) {
+            clear();
+            shown_valid = false;
+            dirty = true;
+            render();
+            continue;
+        }
+        break;  // a key, or the time is up
+    }
+    nodelay(stdscr, TRUE);
+}
+
 void stop() {
     if (!terminal) return;
     endwin();

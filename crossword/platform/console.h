@@ -31,6 +31,9 @@ struct Screen {
 void start(bool use_terminal);
 // Puts the terminal back (no effect headless). Safe to call twice.
 void stop();
+// Shows the screen as it stands until a key is pressed or `seconds` have
+// passed (at once headless); keys typed before it was shown do not count.
+void linger(int seconds);
 // True when a terminal renderer is active.
 bool on_terminal();
 // Brings the terminal up to date with the model now (no effect headless), so

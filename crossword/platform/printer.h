@@ -2,7 +2,8 @@
 // environment variable WRITTEN_PRINTER says where it goes: a device or file
 // path (bytes written raw), "|command" (piped into the command), or a path
 // ending in .pdf or .png (the virtual Epson printer). Unset or empty: the
-// virtual printer writing ONE.pdf in the current folder.
+// virtual printer writing ONE.pdf in the current folder. A file takes its
+// new page only when the page is complete.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -19,7 +20,8 @@ void lpt_write(const void* bytes, size_t size);
 // Finishes the job: closes the device, waits for the command, or has the
 // virtual printer draw what it received; error 7 when that fails.
 void lpt_close();
-// Finishes a job cut short by an error without raising another one.
+// Finishes a job cut short by an error or ESC without raising another one:
+// a file being written is removed and an earlier page at its name stays.
 void lpt_abandon();
 
 // Tests: while `sink` is set, lpt_write appends to it instead.

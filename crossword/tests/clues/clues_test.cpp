@@ -1,4 +1,5 @@
-// Line decoding, clue choice and the forward-only dictionary scan.
+// Line decoding, clue choice and the search of the sorted dictionaries.
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -222,16 +223,136 @@ TEST_F(LookupTest, LargeFileIsReadAcrossItsBlocks) {
         EXPECT_EQ(clue_of(word), lines[index].substr(4)) << word;
     }
 
-    // A line too long deep into the file is refused with its own number.
-    std::vector<std::string> broken = lines;
-    broken[12000] = broken[12000].substr(0, 4) + std::string(1100, 'x');
-    dir.write("three.dat", scrambled(broken));
+    // A line too long that the search reads (the line of "pig") is refused
+    // with its own number; one that no search needs costs nothing.
+    const size_t pig = (('p' - 'a') * 676 + ('i' - 'a') * 26 + ('g' - 'a'));
+    for (const size_t broken_line : {pig, pig - 300}) {
+        std::vector<std::string> broken = lines;
+        broken[broken_line] = broken[broken_line].substr(0, 4) + std::string(1100, 'x');
+        dir.write("three.dat", scrambled(broken));
+        try {
+            find_a_clue();
+            EXPECT_NE(broken_line, pig) << "no exit";
+        } catch (const ProgramExit& e) {
+            EXPECT_EQ(broken_line, pig) << e.message;
+            EXPECT_EQ(e.status, 6);
+            EXPECT_NE(e.message.find("Line " + std::to_string(pig + 1) + " of " + dir.file("three.dat")),
+                      std::string::npos)
+                << e.message;
+        }
+    }
+}
+
+// The reference the search must agree with: the first line of each word
+// in a plain reading of the file, and the same random draws in table order.
+std::vector<std::string> reference_clues(const std::vector<std::string>& plain, const std::vector<std::string>& words,
+                                         uint32_t seed) {
+    seed_random(seed);
+    std::vector<std::string> out;
+    for (const std::string& word : words) {
+        std::string clue;
+        for (const std::string& line : plain) {
+            if (line.compare(0, word.size() + 1, word + ":") != 0 && line != word) continue;
+            char chosen[kClueField];
+            bool too_long = false;
+            choose_clue((line + "\n").c_str(), chosen, sizeof chosen, too_long);
+            clue = chosen;
+            break;
+        }
+        out.push_back(clue);
+    }
+    return out;
+}
+
+TEST_F(LookupTest, SearchFindsWhatAPlainReadingFindsWithTheSameChoices) {
+    // Files of several shapes: duplicate lines, a word without clues, blank
+    // lines, LF or CR LF line ends, no line end at the end, a DOS end mark,
+    // words before the first and after the last line, lines of other
+    // lengths' words.
+    std::vector<std::string> plain;
+    for (char a = 'b'; a <= 'y'; a += 3)
+        for (char b = 'a'; b <= 'z'; b += 5) {
+            const std::string word{a, b, 'x'};
+            plain.push_back(word + ":First " + word + ":Second " + word + ":Third");
+        }
+    plain.insert(plain.begin() + 10, plain[10]);  // a word listed twice
+    plain[20] = plain[20].substr(0, 3);           // a word without clues
+    plain.insert(plain.begin() + 1, "bb:Too short");  // sorts between "bax" and "bfx"
+    std::vector<std::string> words;
+    for (const std::string& line : plain) words.push_back(line.substr(0, 3));
+    words.erase(std::remove(words.begin(), words.end(), "bb:"), words.end());
+    for (const char* missing : {"aaa", "zzz", "bax", "mmx"}) words.push_back(missing);
+    words.push_back(words[5]);  // a word the grid holds twice
+    std::sort(words.begin(), words.end());
+
+    struct Shape {
+        const char* what;
+        std::string (*text)(const std::vector<std::string>&);
+    };
+    const Shape shapes[] = {
+        {"CR LF", [](const std::vector<std::string>& p) { return scrambled(p); }},
+        {"LF, no end at the end",
+         [](const std::vector<std::string>& p) {
+             std::string t = scrambled(p);
+             t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
+             t.pop_back();
+             return t;
+         }},
+        {"blank lines and a DOS end mark",
+         [](const std::vector<std::string>& p) {
+             std::string t;
+             for (size_t i = 0; i < p.size(); ++i) t += (i % 7 == 0 ? "\r\n" : "") + scrambled({p[i]});
+             return t + "\r\n\r\n\x1a";
+         }},
+    };
+    for (const Shape& shape : shapes) {
+        dir.write("three.dat", shape.text(plain));
+        // Grids of up to 24 words: three a row, rows between block rows.
+        for (size_t first = 0; first < words.size(); first += 24) {
+            const std::vector<std::string> some(words.begin() + static_cast<long>(first),
+                                                words.begin() + static_cast<long>(std::min(words.size(), first + 24)));
+            std::string grid = std::string(13, '*') + "\n";
+            for (size_t i = 0; i < some.size(); i += 3) {
+                std::string row = "*";
+                for (size_t k = i; k < i + 3; ++k) row += (k < some.size() ? some[k] : "***") + "*";
+                grid += row + "\n" + std::string(13, '*') + "\n";
+            }
+            for (uint32_t seed : {1u, 2u, 99u}) {
+                load(grid);
+                seed_random(seed);
+                find_a_clue();
+                const std::vector<std::string> want = reference_clues(plain, some, seed);
+                int k = 0;
+                for (int i = 0; i < counter; ++i) {
+                    if (std::strlen(array[i].word) != 3) continue;
+                    EXPECT_EQ(array[i].word, some[static_cast<size_t>(k)]);
+                    EXPECT_EQ(array[i].clue, want[static_cast<size_t>(k)]) << shape.what << " " << array[i].word;
+                    ++k;
+                }
+                EXPECT_EQ(k, static_cast<int>(some.size()));
+            }
+        }
+    }
+}
+
+TEST_F(LookupTest, LineOutOfOrderIsReportedWithItsFileAndLine) {
+    // "zzz" stands among the d words: the searches for the words around it
+    // read it and stop with its line number, instead of missing words.
+    std::vector<std::string> plain;
+    for (char a = 'a'; a <= 'h'; ++a)
+        for (char b = 'a'; b <= 'z'; ++b) plain.push_back(std::string{a, b, 'x'} + ":Clue");
+    plain.insert(plain.begin() + 90, "zzz:Out of place");  // line 91
+    dir.write("three.dat", scrambled(plain));
+    std::string grid = "*****\n";
+    for (const char* word : {"aax", "dkx", "dlx", "dmx", "dnx", "hzx"}) grid += std::string("*") + word + "*\n*****\n";
+    load(grid);
     try {
         find_a_clue();
         FAIL() << "no exit";
     } catch (const ProgramExit& e) {
         EXPECT_EQ(e.status, 6);
-        EXPECT_NE(e.message.find("Line 12001 of three.dat"), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find("Line 91 (\"zzz\")"), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find(dir.file("three.dat")), std::string::npos) << e.message;
     }
 }
 

@@ -523,7 +523,7 @@ TEST(WrittenPuzzleFiles, RefusalsPrintNothingAndEndWithTheirStatus) {
          "/nonexistent/out.xd cannot be written"},
         {"grid.xd", fixture("small.xd"), "grid.xd --puzzle out.txt", 10, "must end in .ipuz, .puz or .xd"},
         {"grid.xd", fixture("small.xd"), "grid.xd --title", 10, "--title needs a value"},
-        {"grid.xd", fixture("small.xd"), "grid.xd --tittle=x", 10, "unknown option --tittle=x"},
+        {"grid.xd", fixture("small.xd"), "grid.xd --tittle=x", 2, "unknown option --tittle=x"},
         {"grid.xd", fixture("small.xd"), "grid.xd other.ipuz", 10, "one grid file at a time"},
     };
     for (const Case& c : cases) {

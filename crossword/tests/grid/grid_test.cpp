@@ -1,4 +1,6 @@
 // Grid loading, numbering, the word table and the word lists.
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "../support/fixture.h"
@@ -112,15 +114,51 @@ TEST_F(GridTest, LargestGridFitsAndIsTaken) {
     EXPECT_EQ(counter, 31);
 }
 
-TEST_F(GridTest, MissingGridFileIsErrorOne) {
+TEST_F(GridTest, GridFileThatIsNoPlainFileOrTooLargeIsRefusedWithItsPath) {
     TempDir dir;
-    try {
-        load_puzzle(dir.file("ONE.IN").c_str());
-        FAIL() << "no exit";
-    } catch (const ProgramExit& e) {
-        EXPECT_EQ(e.status, 1);
-        EXPECT_NE(con::row_text(5).find("The file does not open in dir."), std::string::npos);
+    const std::string grid = dir.file("ONE.IN");
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string&) {}, 1, " does not open: No such file or directory"},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, 1, " is a folder"},
+        // Nobody writes into the pipe: reading it would wait for ever.
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, 1, " is not a plain file"},
+        {"a grid followed by a megabyte",
+         [](const std::string& p) { std::ofstream(p) << kCat << std::string(1 << 20, '*'); }, 4,
+         " is larger than any grid the page can hold"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(grid);
+        c.make(grid);
+        con::reset_for_tests();
+        try {
+            load_puzzle(grid.c_str());
+            ADD_FAILURE() << c.what << ": no exit";
+        } catch (const ProgramExit& e) {
+            EXPECT_EQ(e.status, c.status) << c.what;
+            EXPECT_NE(e.message.find(grid + c.reason), std::string::npos) << c.what << ": " << e.message;
+            if (c.status == 1) {
+                EXPECT_EQ(con::row_text(5).substr(4, 30), "The file does not open in dir.") << c.what;
+                EXPECT_NE(con::row_text(7).find(grid), std::string::npos) << "the second line names the file";
+            }
+        }
     }
+}
+
+TEST_F(GridTest, LargestGridFileWithDosLineEndsAndBlankLinesIsRead) {
+    TempDir dir;
+    std::string text = std::string(17, '*') + "\r\n";
+    for (int i = 0; i < 16; ++i) text += "*" + std::string(15, i % 2 ? 'b' : 'a') + "*\r\n";
+    text += std::string(17, '*') + "\r\n\r\n\r\n\x1a";
+    dir.write("ONE.IN", text);
+    load_puzzle(dir.file("ONE.IN").c_str());
+    EXPECT_EQ(size_across, 15);
+    EXPECT_EQ(size_down, 16);
 }
 
 TEST_F(GridTest, RepeatedWordKeepsBothEntriesInGridOrder) {

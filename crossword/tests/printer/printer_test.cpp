@@ -1,6 +1,9 @@
-// The printer: WRITTEN_PRINTER's three kinds of target and the virtual
-// Epson printer's PDF and PNG pages.
+// The printer: WRITTEN_PRINTER's three kinds of target, pages that cannot
+// be written completely, and the virtual Epson printer's PDF and PNG pages.
 #include <cairo.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -55,9 +58,85 @@ TEST_F(PrinterTest, RawFilesAndCommandsGetTheBytesUnchanged) {
 }
 
 TEST_F(PrinterTest, PrinterFailuresAreErrorsNotSuccess) {
-    EXPECT_EQ(print(dir.file("no/such/folder/page.prn"), "x"), 7);
-    EXPECT_EQ(print("|exit 3", std::string(100000, 'x')), 7);
-    EXPECT_EQ(print(dir.file("no/such/folder/page.pdf"), "x"), 7);
+    const bool full = std::filesystem::exists("/dev/full");
+    if (full) {
+        std::filesystem::create_symlink("/dev/full", dir.file("full.pdf"));
+        std::filesystem::create_symlink("/dev/full", dir.file("full.png"));
+    }
+    struct Case {
+        std::string target;
+        std::string bytes;
+        bool needs_dev_full;
+    };
+    const std::string page = sample_stream();
+    const Case cases[] = {
+        {dir.file("no/such/folder/page.prn"), "x", false},
+        {dir.file("no/such/folder/page.pdf"), "x", false},
+        {"|exit 3", std::string(100000, 'x'), false},
+        {"|", "x", false},  // no command: the page would go nowhere
+        {"|   ", "x", false},
+        {"/dev/full", page, true},  // a device that takes no bytes
+        {dir.file("full.pdf"), page, true},
+        {dir.file("full.png"), page, true},
+    };
+    for (const Case& c : cases) {
+        if (c.needs_dev_full && !full) continue;
+        EXPECT_EQ(print(c.target, c.bytes), 7) << c.target;
+    }
+}
+
+// The names in a folder.
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(PrinterTest, PageCutShortOrTooLargeForTheDiskLeavesTheEarlierPageAndNoOtherFile) {
+    const std::string page = sample_stream();
+    for (const char* name : {"page.prn", "page.pdf", "page.png"}) {
+        const std::string target = dir.file(name);
+        dir.write(name, "the earlier page");
+
+        // ESC half-way through the page.
+        setenv("WRITTEN_PRINTER", target.c_str(), 1);
+        lpt_open();
+        lpt_write(page.data(), page.size() / 2);
+        lpt_abandon();
+        EXPECT_TRUE(read_file(target) == "the earlier page") << name;
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{name}) << "nothing else left behind";
+
+        // A disk that takes no more than 1 KiB of the new page: a child
+        // process under a file size limit prints it.
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const struct rlimit limit = {1024, 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            _exit(print(target, page));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << name << ": the size limit killed the printer";
+        EXPECT_EQ(WEXITSTATUS(status), 7) << name;
+        EXPECT_TRUE(read_file(target) == "the earlier page") << name;
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{name}) << "nothing else left behind";
+
+        // A page that is written completely takes the place of the old one.
+        EXPECT_EQ(print(target, page), 0) << name;
+        EXPECT_TRUE(read_file(target) != "the earlier page") << name;
+        EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{name});
+        std::filesystem::remove(target);
+    }
+}
+
+TEST_F(PrinterTest, PageWrittenThroughALinkReplacesTheFileAndKeepsTheLink) {
+    dir.write("real.prn", "old");
+    std::filesystem::create_symlink("real.prn", dir.file("link.prn"));
+    ASSERT_EQ(print(dir.file("link.prn"), "new page"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.prn")));
+    EXPECT_EQ(read_file(dir.file("real.prn")), "new page");
 }
 
 TEST_F(PrinterTest, InterpreterPlacesCondensedTextOnTheLineGrid) {
@@ -107,6 +186,32 @@ TEST_F(PrinterTest, SamplePageAsPngHasTheGridsBoxCharactersWhereTheyBelong) {
     EXPECT_LT(darkest(png, cell_x(2) + w * 0.3, cell_y(5) + h * 0.7, w * 0.4, h * 0.15, 150), 100);
     // Row 0 and the margin stay blank.
     EXPECT_EQ(darkest(png, 0, 0, epson::kSheetWidth, cell_y(1), 150), 255);
+    cairo_surface_destroy(png);
+}
+
+TEST_F(PrinterTest, PngGridLinesRunWithoutGaps) {
+    const std::string stream = sample_stream();
+    ASSERT_EQ(print(dir.file("page.png"), stream), 0);
+    cairo_surface_t* png = cairo_image_surface_create_from_png(dir.file("page.png").c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    const double dpi = 150, s = dpi / 72, w = epson::kCondensed;
+    const double top = epson::kTopMargin + 4.5 * epson::kLinePitch;      // from the middle of row 4
+    const double bottom = epson::kTopMargin + 34.5 * epson::kLinePitch;  // to the middle of row 34
+    // The grid's left edge and its first inner line (columns 2 and 7): every
+    // pixel row between the top and bottom edges is inked on the line.
+    const int stride = cairo_image_surface_get_stride(png);
+    const unsigned char* data = cairo_image_surface_get_data(png);
+    for (int col : {2, 7}) {
+        const double x = epson::kLeftMargin + col * w;
+        int gaps = 0;
+        for (int y = static_cast<int>(top * s); y < static_cast<int>(bottom * s); ++y) {
+            int dark = 255;
+            for (int px = static_cast<int>((x + w * 0.25) * s); px < static_cast<int>((x + w * 0.75) * s); ++px)
+                dark = std::min<int>(dark, data[y * stride + px * 4 + 1]);
+            if (dark > 128) ++gaps;
+        }
+        EXPECT_EQ(gaps, 0) << "column " << col;
+    }
     cairo_surface_destroy(png);
 }
 

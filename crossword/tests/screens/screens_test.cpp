@@ -140,18 +140,16 @@ TEST_F(ScreensTest, EveryErrorHasItsMessageAndANonZeroStatus) {
                           {2, "There is an error with a clue being too long. "},
                           {4, "The grid in ONE.IN cannot be printed. "},
                           {5, " User Break, so long.. "},
-                          {6, "A dictionary line is too long to read. "},
+                          {6, "A dictionary line is too long or out of order. "},
                           {7, "The page could not be printed. "}};
     for (const Case& c : cases) {
         try {
-            errors(c.n, c.n == 1 ? "" : "detail text");
+            errors(c.n, "detail text");
             FAIL();
         } catch (const ProgramExit& e) {
             EXPECT_EQ(e.status, c.n);
             EXPECT_EQ(text(5, 5, std::strlen(c.message)), c.message);
-            if (c.n != 1) {
-                EXPECT_EQ(text(5, 7, 11), "detail text");
-            }
+            EXPECT_EQ(text(5, 7, 11), "detail text");
         }
     }
 }

@@ -1,8 +1,8 @@
 // The real written on a terminal, as a user sees it: a private tmux server
 // runs it in an 80 x 25 window; the test types keys and reads the window.
-// Two dictionary files are named pipes that the test fills when it chooses,
-// so the run waits at known points (as on a slow disk) without any timing.
-// Skipped where tmux is not installed.
+// The printer is a named pipe that the test opens and reads when it chooses,
+// so the run waits at known points (as on a slow printer) without any
+// timing. Skipped where tmux is not installed.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -68,7 +68,8 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return waiting >= bytes;
     }
-    std::string window() { return output_of(tmux_ + "capture-pane -p -t w"); }
+    // The window's lines, a line that wrapped at the edge joined again.
+    std::string window() { return output_of(tmux_ + "capture-pane -p -J -t w"); }
 
     // Waits until the window shows `text` (or, with `present` false, no
     // longer shows it); false when it never does.
@@ -85,54 +86,62 @@ private:
     std::string tmux_;
 };
 
-// Writes `bytes` into the named pipe at `path` once the program has opened
-// it for reading, then closes it (the program sees the end of the file).
-bool feed_pipe(const std::string& path, const std::string& bytes) {
-    const auto deadline = Clock::now() + kPatience;
-    int fd = -1;
-    while ((fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
-        if (errno != ENXIO || Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// The reading end of a named pipe that stands for the printer: opened once
+// the program waits to write into it, holding at most one page of memory
+// (4 KiB), so that a program writing more waits until the test reads.
+class SlowPrinter {
+public:
+    explicit SlowPrinter(const std::string& path) {
+        // Blocks until the program opens its end, which it is waiting to do.
+        fd_ = open(path.c_str(), O_RDONLY);
+        if (fd_ >= 0) sized_ = fcntl(fd_, F_SETPIPE_SZ, 4096) >= 0;
     }
-    fcntl(fd, F_SETFL, 0);
-    bool ok = true;
-    for (size_t done = 0; done < bytes.size() && ok;) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        ok = n > 0;
-        done += ok ? static_cast<size_t>(n) : 0;
+    ~SlowPrinter() {
+        if (fd_ >= 0) close(fd_);
     }
-    close(fd);
-    return ok;
+    bool ready() const { return fd_ >= 0 && sized_; }
+    // Everything the program sends until it closes its end.
+    std::string read_all() {
+        std::string out;
+        char chunk[4096];
+        ssize_t n;
+        while ((n = read(fd_, chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<size_t>(n));
+        return out;
+    }
+
+private:
+    int fd_ = -1;
+    bool sized_ = false;
+};
+
+// The folder of a terminal test: the sample grid and a named pipe as printer.
+std::string command_in(const TempDir& dir, const std::string& env) {
+    return "cd " + dir.path() + " && TERM=screen LC_ALL=C.UTF-8 WRITTEN_DICT_DIR=" WRITTEN_SMALL_DICT
+           " WRITTEN_PRINTER=" + dir.file("printer") + " " + env + " " WRITTEN_PROGRAM "; echo EXIT=$?; sleep 120";
 }
 
 TEST(Terminal, ProgressPanelAndInformationBrowserAsAUserSeesThem) {
     if (!Tmux::available()) GTEST_SKIP() << "tmux not installed";
     TempDir dir;
     dir.write("ONE.IN", read_file(std::string(WRITTEN_SOURCE_DIR) + "/data/ONE.IN"));
-    std::filesystem::create_directories(dir.file("d"));
-    for (int n : {2, 3, 4, 6, 8})
-        dir.write(std::string("d/") + dictionary_name(n),
-                  read_file(std::string(WRITTEN_SMALL_DICT) + "/" + dictionary_name(n)));
-    ASSERT_EQ(mkfifo(dir.file("d/five.dat").c_str(), 0600), 0);
-    ASSERT_EQ(mkfifo(dir.file("d/seven.dat").c_str(), 0600), 0);
-
+    ASSERT_EQ(mkfifo(dir.file("printer").c_str(), 0600), 0);
     Tmux tmux(dir);
-    ASSERT_TRUE(tmux.start("cd " + dir.path() + " && TERM=screen LC_ALL=C.UTF-8 WRITTEN_SEED=2024 WRITTEN_DICT_DIR=" +
-                           dir.file("d") + " WRITTEN_PRINTER=page.prn " WRITTEN_PROGRAM +
-                           "; echo EXIT=$?; sleep 120"));
+    ASSERT_TRUE(tmux.start(command_in(dir, "WRITTEN_SEED=2024")));
 
-    // The panel while the run waits for five.dat: 48 words of 2-4 letters done.
-    ASSERT_TRUE(tmux.wait_for("Am gathering clue  48 for word  48 of  82 words")) << tmux.window();
+    // The panel while the run waits for the printer: every clue looked up.
+    ASSERT_TRUE(tmux.wait_for("Am writing printer line   0 of 60 lines total")) << tmux.window();
     const std::string panel = tmux.window();
     EXPECT_NE(panel.find("Have started the write to printer section"), std::string::npos) << panel;
+    EXPECT_NE(panel.find("Am gathering clue  82 for word  82 of  82 words"), std::string::npos) << panel;
     EXPECT_NE(panel.find("ESC quits, SPACE for ads"), std::string::npos) << panel;
     EXPECT_NE(panel.find("╔═══"), std::string::npos) << panel;
 
     // An arrow key during the run is ignored; SPACE opens the browser.
     ASSERT_TRUE(tmux.type_ahead("Down Space", 4));
-    ASSERT_TRUE(feed_pipe(dir.file("d/five.dat"), read_file(std::string(WRITTEN_SMALL_DICT) + "/five.dat")));
+    SlowPrinter printer(dir.file("printer"));
+    ASSERT_TRUE(printer.ready());
     ASSERT_TRUE(tmux.wait_for("What written")) << tmux.window();
-    EXPECT_EQ(tmux.window().find("Am gathering clue"), std::string::npos) << "the browser covers the panel";
+    EXPECT_EQ(tmux.window().find("Am writing printer line"), std::string::npos) << "the browser covers the panel";
 
     // Topic 1, both its screens; topic 5 (down four times); topic 4 closed
     // with ESC on its first screen, which goes back to the topics.
@@ -153,36 +162,56 @@ TEST(Terminal, ProgressPanelAndInformationBrowserAsAUserSeesThem) {
     EXPECT_NE(tmux.window().find("What written"), std::string::npos) << "still in the browser";
 
     // ESC on the topics closes the browser: the panel is back, current, while
-    // the run waits for seven.dat.
+    // the printer takes no more of the page.
     tmux.keys("Escape");
-    ASSERT_TRUE(tmux.wait_for("Am gathering clue  78 for word  78 of  82 words")) << tmux.window();
+    ASSERT_TRUE(tmux.wait_for("Am writing printer line  60 of 60 lines total")) << tmux.window();
     EXPECT_EQ(tmux.window().find("What written"), std::string::npos) << tmux.window();
+    EXPECT_NE(tmux.window().find("Am gathering clue  82 for word  82 of  82 words"), std::string::npos);
 
-    ASSERT_TRUE(feed_pipe(dir.file("d/seven.dat"), read_file(std::string(WRITTEN_SMALL_DICT) + "/seven.dat")));
-    ASSERT_TRUE(tmux.wait_for("EXIT=0")) << tmux.window();
-    EXPECT_NE(tmux.window().find("End of algorithm. 82 words"), std::string::npos) << tmux.window();
-    EXPECT_EQ(read_file(dir.file("page.prn")), read_file(std::string(WRITTEN_SOURCE_DIR) + "/tests/golden/sample.prn"))
+    EXPECT_EQ(printer.read_all(), read_file(std::string(WRITTEN_SOURCE_DIR) + "/tests/golden/sample.prn"))
         << "the browser changed nothing on the page";
+    // The end screen stays until a key.
+    ASSERT_TRUE(tmux.wait_for(" End of algorithm ")) << tmux.window();  // the screen's line, not stderr's
+    EXPECT_EQ(tmux.window().find("EXIT="), std::string::npos) << tmux.window();
+    tmux.keys("x");
+    ASSERT_TRUE(tmux.wait_for("EXIT=0")) << tmux.window();
+    EXPECT_NE(tmux.window().find("End of algorithm. 82 words; the page went to " + dir.file("printer")), std::string::npos)
+        << tmux.window();
 }
 
 TEST(Terminal, EscDuringTheRunEndsItWithStatusFive) {
     if (!Tmux::available()) GTEST_SKIP() << "tmux not installed";
     TempDir dir;
     dir.write("ONE.IN", read_file(std::string(WRITTEN_SOURCE_DIR) + "/data/ONE.IN"));
-    std::filesystem::create_directories(dir.file("d"));
-    for (int n : {2, 3, 4, 6, 7, 8})
-        dir.write(std::string("d/") + dictionary_name(n),
-                  read_file(std::string(WRITTEN_SMALL_DICT) + "/" + dictionary_name(n)));
-    ASSERT_EQ(mkfifo(dir.file("d/five.dat").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.file("printer").c_str(), 0600), 0);
     Tmux tmux(dir);
-    ASSERT_TRUE(tmux.start("cd " + dir.path() + " && TERM=screen LC_ALL=C.UTF-8 WRITTEN_DICT_DIR=" + dir.file("d") +
-                           " WRITTEN_PRINTER=page.prn " WRITTEN_PROGRAM "; echo EXIT=$?; sleep 120"));
-    ASSERT_TRUE(tmux.wait_for("Am gathering clue  48 for word  48 of  82 words")) << tmux.window();
+    ASSERT_TRUE(tmux.start(command_in(dir, "")));
+    ASSERT_TRUE(tmux.wait_for("Am writing printer line   0 of 60 lines total")) << tmux.window();
     ASSERT_TRUE(tmux.type_ahead("Escape", 1));
-    ASSERT_TRUE(feed_pipe(dir.file("d/five.dat"), read_file(std::string(WRITTEN_SMALL_DICT) + "/five.dat")));
+    SlowPrinter printer(dir.file("printer"));
+    ASSERT_TRUE(printer.ready());
+    ASSERT_TRUE(tmux.wait_for("User Break, so long..")) << tmux.window();
+    const std::string sent = printer.read_all();
+    EXPECT_LT(sent.size(), read_file(std::string(WRITTEN_SOURCE_DIR) + "/tests/golden/sample.prn").size())
+        << "no whole page";
+    tmux.keys("x");
     ASSERT_TRUE(tmux.wait_for("EXIT=5")) << tmux.window();
-    EXPECT_NE(tmux.window().find("User Break, so long.."), std::string::npos) << tmux.window();
-    EXPECT_FALSE(std::filesystem::exists(dir.file("page.prn"))) << "stopped before printing";
+}
+
+TEST(Terminal, ErrorScreenStaysOnTheTerminalUntilAKey) {
+    if (!Tmux::available()) GTEST_SKIP() << "tmux not installed";
+    TempDir dir;  // no ONE.IN
+    Tmux tmux(dir);
+    ASSERT_TRUE(tmux.start(command_in(dir, "")));
+    ASSERT_TRUE(tmux.wait_for("The file does not open in dir.")) << tmux.window();
+    const std::string screen = tmux.window();
+    EXPECT_NE(screen.find(dir.file("ONE.IN") + " does not open: No such file or directory."), std::string::npos)
+        << "the second line names the file: " << screen;
+    EXPECT_EQ(screen.find("EXIT="), std::string::npos) << screen;
+    tmux.keys("x");
+    ASSERT_TRUE(tmux.wait_for("EXIT=1")) << tmux.window();
+    EXPECT_NE(tmux.window().find("written: The file does not open in dir. " + dir.file("ONE.IN")), std::string::npos)
+        << "the copy on standard error: " << tmux.window();
 }
 
 }  // namespace
