@@ -3,10 +3,12 @@
 // and the font is stretched to the line pitch so that box and block
 // characters join up the way a dot-matrix printer joins them.
 //
-// cairo and FreeType are loaded with dlopen the first time a page is drawn:
-// loading them (and the dozen libraries they pull in) costs more than a
-// whole run that sends the page to a device or a file, and such a run never
-// needs them. The font is opened from its file with FreeType, so that
+// cairo and FreeType are either linked into the program from their static
+// archives (the build does so where they are installed) or loaded with
+// dlopen the first time a page is drawn: loading the shared libraries (and
+// the two dozen they pull in) costs more than a whole run that sends the
+// page to a device or a file, and such a run never needs them. The font is
+// opened from its file with FreeType, so that
 // drawing a page never waits for fontconfig to read its configuration and
 // scan the fonts of the system; fontconfig is asked only when the file is
 // not where the DejaVu package puts it. The headers give the functions'
@@ -15,49 +17,21 @@
 
 #include <dlfcn.h>
 
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <memory>
 
+#include "platform/cairo_api.h"
 #include "platform/cp437.h"
 #include "platform/output_file.h"
 
 namespace written::epson {
 
-// The cairo functions the renderer calls, each with its own name.
-#define WRITTEN_CAIRO_FUNCTIONS(X)                                                                 \
-    X(cairo_pdf_surface_create_for_stream) X(cairo_image_surface_create)                          \
-    X(cairo_surface_write_to_png_stream) X(cairo_surface_finish) X(cairo_surface_status)          \
-    X(cairo_surface_destroy) X(cairo_create) X(cairo_destroy) X(cairo_show_page) X(cairo_scale)   \
-    X(cairo_set_source_rgb) X(cairo_paint) X(cairo_select_font_face) X(cairo_set_font_face)       \
-    X(cairo_set_font_size) X(cairo_font_extents) X(cairo_matrix_init_scale)                       \
-    X(cairo_set_font_matrix) X(cairo_move_to) X(cairo_show_text) X(cairo_status_to_string)        \
-    X(cairo_debug_reset_static_data) X(cairo_ft_font_face_create_for_ft_face)                     \
-    X(cairo_font_face_set_user_data) X(cairo_font_face_destroy) X(cairo_font_face_status)         \
-    X(cairo_font_options_create) X(cairo_font_options_destroy) X(cairo_font_options_set_hint_style) \
-    X(cairo_font_options_set_hint_metrics) X(cairo_set_font_options) X(cairo_show_glyphs)           \
-    X(cairo_get_scaled_font) X(cairo_scaled_font_text_to_glyphs) X(cairo_glyph_free)
-
-// The FreeType functions that open the font file.
-#define WRITTEN_FREETYPE_FUNCTIONS(X) X(FT_Init_FreeType) X(FT_Done_FreeType) X(FT_New_Face) X(FT_Done_Face)
+// Defined where written is linked with cairo's static archives (and only
+// there): fills the table with the linked functions.
+bool linked_cairo(CairoApi& api) __attribute__((weak));
 
 namespace {
 
-// Pointers to the functions of the loaded libraries, under the functions' names.
-struct Cairo {
-#define WRITTEN_DECLARE(name) decltype(&::name) name = nullptr;
-    WRITTEN_CAIRO_FUNCTIONS(WRITTEN_DECLARE)
-    WRITTEN_FREETYPE_FUNCTIONS(WRITTEN_DECLARE)
-#undef WRITTEN_DECLARE
-    decltype(&::FcFini) FcFini = nullptr;
-};
-
-Cairo api;
+CairoApi api;
 bool api_loaded = false;
 
 // Loads cairo, FreeType and fontconfig once; false with `error` set when a
@@ -66,6 +40,7 @@ bool api_loaded = false;
 // hundreds of functions a page never calls unresolved.
 bool load_cairo(std::string& error) {
     if (api_loaded) return true;
+    if (linked_cairo && linked_cairo(api)) return api_loaded = true;
     void* cairo = dlopen("libcairo.so.2", RTLD_LAZY | RTLD_LOCAL);
     void* freetype = cairo ? dlopen("libfreetype.so.6", RTLD_LAZY | RTLD_LOCAL) : nullptr;
     void* fontconfig = freetype ? dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL) : nullptr;
@@ -74,7 +49,7 @@ bool load_cairo(std::string& error) {
         error = std::string("cannot load the cairo drawing library: ") + (why ? why : "unknown reason");
         return false;
     }
-    Cairo loaded;
+    CairoApi loaded;
     bool complete = true;
     auto find = [&](void* library, const char* name) {
         void* symbol = dlsym(library, name);
