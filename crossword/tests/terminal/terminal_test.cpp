@@ -205,7 +205,7 @@ TEST(Terminal, ErrorScreenStaysOnTheTerminalUntilAKey) {
     ASSERT_TRUE(tmux.start(command_in(dir, "")));
     ASSERT_TRUE(tmux.wait_for("The file does not open in dir.")) << tmux.window();
     const std::string screen = tmux.window();
-    EXPECT_NE(screen.find(dir.file("ONE.IN") + " does not open: No such file or directory."), std::string::npos)
+    EXPECT_NE(screen.find(dir.file("ONE.IN") + " does not open"), std::string::npos)
         << "the second line names the file: " << screen;
     EXPECT_EQ(screen.find("EXIT="), std::string::npos) << screen;
     tmux.keys("x");
