@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -49,6 +50,32 @@ void OnStopSignal(int) {
     [[maybe_unused]] ssize_t n = write(wakePipe[1], &b, 1);
   }
   errno = saved;
+}
+
+// Holds the stop signals back from the look at the stop flag until the wait
+// that follows: the wait (ppoll with `before`) lets them in atomically, so a
+// signal between the look and the wait interrupts the wait at once.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld() {
+    sigset_t stops;
+    StopSignalSet(stops);
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
+  }
+  ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+  sigset_t before;
+};
+
+// poll() for `timeoutMs` (negative: no limit) with the signal mask `mask` while it waits.
+int WaitWithMask(std::vector<pollfd>& fds, int64_t timeoutMs, const sigset_t& mask) {
+  struct timespec ts{};
+  if (timeoutMs >= 0) {
+    ts.tv_sec = static_cast<time_t>(timeoutMs / 1000);
+    ts.tv_nsec = static_cast<long>(timeoutMs % 1000) * 1000000L;
+  }
+  return ppoll(fds.data(), fds.size(), timeoutMs >= 0 ? &ts : nullptr, &mask);
 }
 
 void DrainWakePipe() {
@@ -179,6 +206,7 @@ class LinuxBackend : public Backend {
   void SleepMs(int64_t ms) override {
     Refresh();
     const int64_t until = MonotonicMs() + ms;
+    StopSignalsHeld held;
     for (;;) {
       int64_t left = until - MonotonicMs();
       if (left <= 0 || stopRequested) return;
@@ -189,7 +217,7 @@ class LinuxBackend : public Backend {
         MonitorPollFds(fds);
         left = MonitorWaitLimitMs(left);
       }
-      poll(fds.data(), fds.size(), static_cast<int>(std::min<int64_t>(left, 60000)));
+      WaitWithMask(fds, std::min<int64_t>(left, 60000), held.before);
       DrainWakePipe();
       ServiceMonitor();
       if (line_ && (fds[1].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) return;
@@ -198,6 +226,7 @@ class LinuxBackend : public Backend {
 
   bool WaitForInput(int64_t timeoutMs) override {
     Refresh();
+    StopSignalsHeld held;
     if (InputReady() || stopRequested) return true;
     std::vector<pollfd> fds{{wakePipe[0], POLLIN, 0}};
     const size_t lineAt = fds.size();
@@ -208,8 +237,7 @@ class LinuxBackend : public Backend {
       MonitorPollFds(fds);
       timeoutMs = MonitorWaitLimitMs(timeoutMs);
     }
-    int timeout = timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, 1 << 30));
-    int r = poll(fds.data(), fds.size(), timeout);
+    int r = WaitWithMask(fds, timeoutMs < 0 ? -1 : std::min<int64_t>(timeoutMs, 1 << 30), held.before);
     DrainWakePipe();
     if (r < 0) return true;  // a signal: let the door look at it
     if (TerminalInputFd() >= 0 && ttyAt < fds.size() && fds[ttyAt].fd == TerminalInputFd()) {

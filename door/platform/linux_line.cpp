@@ -9,6 +9,8 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -197,25 +199,38 @@ bool LineDriver::Send(std::string_view bytes) {
   return WriteAll(wire);
 }
 
+void StopSignalSet(sigset_t& set) {
+  sigemptyset(&set);
+  for (int s : {SIGHUP, SIGTERM, SIGINT, SIGPIPE}) sigaddset(&set, s);
+}
+
 bool LineDriver::WriteAll(std::string_view wire) {
   const bool socket = IsSocket(outFd_);
   size_t off = 0;
   while (off < wire.size()) {
+    // A stop request ends the send between any two pieces of it: the rest is for nobody.
+    if (stop_ && *stop_) return false;
     ssize_t n = socket ? send(outFd_, wire.data() + off, wire.size() - off, MSG_NOSIGNAL)
                        : write(outFd_, wire.data() + off, wire.size() - off);
     if (n > 0) {
       off += static_cast<size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) {
-      if (stop_ && *stop_) return false;
-      continue;
-    }
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // The caller or the modem holds the line back: wait, but not past a lost carrier.
+      // The caller or the modem holds the line back: wait, but not past a lost
+      // carrier or a stop request. The stop signals stay blocked from the look
+      // at the flag until ppoll() waits, so one that comes in between
+      // interrupts the wait instead of being noticed only after it.
       pollfd p{outFd_, POLLOUT, 0};
-      int r = poll(&p, 1, kSendPollMs);
-      if (stop_ && *stop_) return false;
+      const struct timespec limit{kSendPollMs / 1000, (kSendPollMs % 1000) * 1000000L};
+      sigset_t stops, before;
+      StopSignalSet(stops);
+      pthread_sigmask(SIG_BLOCK, &stops, &before);
+      const bool stop = stop_ && *stop_;
+      int r = stop ? 0 : ppoll(&p, 1, &limit, &before);
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      if (stop || (stop_ && *stop_)) return false;
       if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
       if (r == 0 && CarrierLost()) return false;
       continue;

@@ -6,6 +6,7 @@
 // (a signal the backend turns into a flag this driver is given).
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <csignal>
@@ -15,6 +16,10 @@
 #include <string_view>
 
 namespace platform {
+
+// The signals by which the BBS or the system asks the door to stop (SIGHUP,
+// SIGTERM, SIGINT, SIGPIPE): the backend's handlers turn them into a flag.
+void StopSignalSet(sigset_t& set);
 
 // Telnet on the wire, both ways. Input: commands (IAC ...) are taken out,
 // IAC IAC is a data byte 255, CR NUL and CR LF become CR. Output: a data

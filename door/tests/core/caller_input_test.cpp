@@ -254,4 +254,19 @@ TEST_F(DoorTest, KeyCodeOfReadsTwoBytesLittleEndian) {
   }
 }
 
+// One pass of the input loop reads the clock once and hands the reading down
+// (the time checks, the refresh, the lone-ESC spacing of the caller's bytes,
+// the wait's deadline), so that a pass never sees two moments.
+TEST_F(DoorTest, EachPassReadsTheClockOnce) {
+  // Terminal reports that are no keys wake a pass each second without ending the line.
+  for (int i = 1; i <= 10; ++i) fake->CallerSends("\x1b[12;40R", i);
+  fake->clockReads = 0;
+  Input(0, 1, 1, 20);
+  EXPECT_EQ(Caller.InputResult, "-1");  // the call's time-out
+  const int passes = fake->waitCount + 1;
+  EXPECT_GE(passes, 11);
+  // One reading per pass, the call's start, and the one wall-clock reading that sets the steady clock.
+  EXPECT_LE(fake->clockReads, passes + 2);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -92,6 +93,86 @@ TEST(LinuxDoor, EveryWayTheVisitEndsExitsWithStatusZero) {
     EXPECT_EQ(WaitExit(pid), 0) << static_cast<int>(end);
     if (sv[1] >= 0) close(sv[1]);
   }
+}
+
+// A stop signal ends the door at once whenever it comes, also in the middle
+// of a whole-second wait or just as one begins: the door never sits out a
+// wait it was told to leave. The signal goes at a spread of moments around
+// the start of a 30-second wait; a door that missed it would still be waiting.
+TEST(LinuxDoor, AStopSignalEndsAWholeSecondWaitAtOnce) {
+  for (int delayUs : {0, 50, 200, 1000, 5000, 20000, 100000}) {
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(sv[1]);
+      int code = 99;
+      try {
+        StartChildDoor(sv[0], "CHAT.CFG /FD");
+        for (;;) {
+          SerialSendText("W");
+          WaitSeconds(30);
+        }
+      } catch (const ProgramEnd& end) {
+        code = end.ExitCode;
+      } catch (...) {
+        code = 97;
+      }
+      platform::ShutdownLinuxBackend();
+      _exit(code);
+    }
+    close(sv[0]);
+    ReadUntil(sv[1], "W");
+    usleep(static_cast<useconds_t>(delayUs));
+    kill(pid, SIGTERM);
+    // Well within the wait the door was in: it ended because of the signal.
+    int status = -1;
+    for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(10000);
+    if (waitpid(pid, nullptr, WNOHANG) == 0) {
+      ADD_FAILURE() << "the door sat out its wait after SIGTERM (delay " << delayUs << " us)";
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "delay " << delayUs << " us";
+    }
+    close(sv[1]);
+  }
+}
+
+// The platform takes the door's reading of its command line: LOCAL in the
+// configuration's path is no local run, so the caller's line (here the
+// controlling terminal the BBS started the door on) never becomes the sysop's
+// screen, and nothing of a mirror reaches the caller.
+TEST(LinuxDoor, LocalInTheConfigurationPathKeepsTheMirrorOffTheCallersLine) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    setsid();
+    if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(10);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    unsetenv("REVA_SYSOP_TTY");
+    setenv("REVA_MONITOR", "0", 1);
+    setenv("TERM", "xterm", 1);
+    platform::InstallLinuxBackend();
+    SetCommandLineText("/home/bbs/LOCALDOORS/reva.cfg /FD");
+    const platform::LinuxOptions options = MachineOptions();
+    if (options.localRun || !options.callerOnStdio) _exit(11);
+    platform::ConfigureLinuxBackend(options);
+    const bool headless = platform::SysopTerminalPath().empty();
+    platform::ShutdownLinuxBackend();
+    _exit(headless ? 0 : 12);
+  }
+  close(slave);
+  EXPECT_EQ(WaitExit(pid), 0);
+  // Nothing reached the caller's side of the terminal.
+  pollfd p{master, POLLIN, 0};
+  char buf[256];
+  ssize_t n = poll(&p, 1, 100) > 0 ? read(master, buf, sizeof buf) : 0;
+  EXPECT_LE(n, 0) << std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+  close(master);
 }
 
 TEST(LinuxDoor, TerminalOnStandardInputIsGivenBackAsFound) {

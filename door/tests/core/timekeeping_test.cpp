@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/timekeeping.h"
+#include "display/status_line.h"
 #include "door_fixture.h"
 
 namespace {
@@ -49,6 +50,42 @@ TEST_F(DoorTest, KeyboardTimeOutFiresAcrossMidnight) {
   EXPECT_EQ(ExitStatusOf([&] { Input(0, 1); }), 0);
   EXPECT_EQ(fake->TimeText(), "00:04:34");  // idle 301 s at 00:04:31, then the 3-second pause
   EXPECT_NE(platform::Screen().Text().find("Keyboard timeout after 5.0 minutes"), std::string::npos);
+}
+
+// The wall clock steps while the caller thinks (an NTP step, or summer time
+// beginning or ending in the door's zone): the idle time and the caller's time
+// are measured on the steady clock, so the visit goes on with its minutes.
+TEST_F(DoorTest, AWallClockStepNeitherEndsTheVisitNorCostsTime) {
+  struct Case { const char* what; int64_t stepSeconds; const char* shownAfter; };
+  const Case cases[] = {
+      {"back an hour", -3600, "11:03"},
+      {"forward an hour", 3600, "13:03"},
+      {"back a minute", -60, "12:02"},
+      {"forward a day", 86400, "12:03"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    bool stepped = false;
+    fake->beforeAdvance = [&] {
+      if (!stepped && fake->nowMs >= (12LL * 3600 + 100) * 1000) {
+        fake->StepWallClock(c.stepSeconds);
+        stepped = true;
+      }
+    };
+    fake->CallerSends("still here\r", 200);
+    int status = ExitStatusOf([&] {
+      Input(0, 1);
+      throw ProgramEnd{-2};  // the call returned with the line
+    });
+    EXPECT_TRUE(stepped) << c.what;
+    EXPECT_EQ(status, -2) << c.what;
+    EXPECT_EQ(Caller.InputResult, "still here") << c.what;
+    EXPECT_EQ(fake->sent.find("Keyboard timeout"), std::string::npos) << c.what;
+    DrawStatusLine();
+    EXPECT_EQ(Caller.MinutesInDoor, 3) << c.what;  // 12:00 to 12:03:25 on the steady clock
+    EXPECT_EQ(Caller.MinutesLeft, 57) << c.what;
+    EXPECT_EQ(platform::Screen().Text(25, 25).substr(74, 5), c.shownAfter) << c.what << ": the sysop's clock";
+  }
 }
 
 TEST_F(DoorTest, KeyboardTimeOutKeepsALongerLimitAndRaisesAShortOne) {

@@ -13,11 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -57,8 +60,24 @@ class DoorRun {
     fs::remove_all(dir_);
   }
 
-  // Starts "reva reva.cfg /FD" in the folder, its standard input and output on the socket pair.
-  bool Start() {
+  // How a run is started: the configuration's path as the command line gives
+  // it, a program the door runs under (faketime) and extra environment.
+  struct Launch {
+    std::string config = "reva.cfg";
+    std::vector<std::string> under;
+    std::vector<std::pair<std::string, std::string>> env;
+  };
+
+  // Puts the configuration file (also) at a path inside the folder; returns its full path.
+  std::string ConfigAt(const std::string& relative) {
+    fs::create_directories((dir_ / relative).parent_path());
+    fs::copy_file(dir_ / "reva.cfg", dir_ / relative, fs::copy_options::overwrite_existing);
+    return (dir_ / relative).string();
+  }
+
+  // Starts "reva CONFIG /FD" in the folder, its standard input and output on the socket pair.
+  bool Start() { return Start(Launch{}); }
+  bool Start(const Launch& launch) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return false;
     std::string program = std::string(REVA_BINARY_DIR) + "/reva";
@@ -74,7 +93,13 @@ class DoorRun {
       if (chdir(dir_.c_str()) != 0) _exit(127);
       setenv("REVA_SYSOP_TTY", "none", 1);
       setenv("REVA_MONITOR", "0", 1);
-      execl(program.c_str(), "reva", "reva.cfg", "/FD", static_cast<char*>(nullptr));
+      for (const auto& [name, value] : launch.env) setenv(name.c_str(), value.c_str(), 1);
+      std::vector<std::string> words = launch.under;
+      words.insert(words.end(), {program, launch.config, "/FD"});
+      std::vector<char*> argv;
+      for (std::string& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
       _exit(127);
     }
     close(pair[1]);
@@ -102,7 +127,7 @@ class DoorRun {
   }
 
   // Sends bytes as the caller's terminal would.
-  void Send(const std::string& bytes) { (void)!write(fd_, bytes.data(), bytes.size()); }
+  void Send(const std::string& bytes) { (void)!send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
 
   // The caller hangs up.
   void HangUp() {
@@ -278,5 +303,81 @@ TEST(DoorEndToEnd, ACallerWhoHangsUpInTheChatIsLetGoAndTheDropFileWrittenBack) {
   EXPECT_TRUE(lines[18] == "60" || lines[18] == "59") << "minutes left: " << lines[18];
   EXPECT_EQ(lines[19], "GR");
 }
+
+// A configuration path with LOCAL in it is still a BBS's run: the door reads
+// its configuration and drop file, greets the caller by name and writes the
+// drop file back.
+TEST(DoorEndToEnd, LocalInTheConfigurationPathIsNotALocalRun) {
+  DoorRun door;
+  DoorRun::Launch launch;
+  launch.config = door.ConfigAt("home/bbs/LOCALDOORS/reva.cfg");
+  ASSERT_TRUE(door.Start(launch));
+  AnswerAnsiAndPassTheTitle(door);
+  ExpectTheMenu(door);
+  door.Send("R");
+  ASSERT_TRUE(door.Expect("HELLO Joe Caller WOULD YOU LIKE TO CHAT?"));
+  ChatThreeLinesAndQuit(door);
+  ExpectTheEnd(door);
+  EXPECT_EQ(door.Seen().find("Returning you to DOS"), std::string::npos);
+}
+
+// The door under a wall clock that changes summer time while the caller sits
+// at the chat prompt: the visit goes on (no keyboard time-out from an hour
+// that never passed) and the caller keeps the minutes left.
+struct SummerTimeCase {
+  const char* name;
+  const char* changeUtc;  // the moment the door's zone changes its clocks
+};
+class DoorUnderAChangingClock : public testing::TestWithParam<SummerTimeCase> {};
+
+// Seconds from now until a UTC moment "yyyy-mm-dd hh:mm:ss" (negative when it has passed).
+long SecondsUntil(const std::string& utc) {
+  std::tm tm{};
+  if (!strptime(utc.c_str(), "%Y-%m-%d %H:%M:%S", &tm)) return 0;
+  return static_cast<long>(timegm(&tm) - std::time(nullptr));
+}
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t i = 0; i <= dirs.size();) {
+    size_t j = dirs.find(':', i);
+    if (j == std::string::npos) j = dirs.size();
+    if (access((dirs.substr(i, j - i) + "/" + program).c_str(), X_OK) == 0) return true;
+    i = j + 1;
+  }
+  return false;
+}
+
+TEST_P(DoorUnderAChangingClock, TheVisitGoesOn) {
+  if (!OnPath("faketime")) GTEST_SKIP() << "faketime is not installed (Debian package faketime)";
+  if (!fs::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no time zone data for Europe/Berlin";
+  constexpr long kLead = 12;  // the door starts this many seconds before the change
+  DoorRun door;
+  DoorRun::Launch launch;
+  launch.under = {"faketime", "-f", std::to_string(SecondsUntil(GetParam().changeUtc) - kLead)};
+  launch.env = {{"TZ", "Europe/Berlin"}};
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(door.Start(launch));
+  AnswerAnsiAndPassTheTitle(door);
+  ExpectTheMenu(door);
+  door.Send("b");
+  ASSERT_TRUE(door.Expect("I'M BUSY, WHADA YA WANT NOW?"));
+  ASSERT_TRUE(door.Expect("Joe Caller > "));
+  // Idle at the prompt until the clocks have changed, then go on chatting.
+  std::this_thread::sleep_until(started + std::chrono::seconds(kLead + 6));
+  door.Send("hi\r");
+  ASSERT_TRUE(door.Expect(" >  "));
+  ASSERT_TRUE(door.Expect("Joe Caller > "));
+  door.Send("quit\r");
+  ExpectTheEnd(door);
+  EXPECT_EQ(door.Seen().find("Keyboard timeout"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EuropeBerlin, DoorUnderAChangingClock,
+    testing::Values(SummerTimeCase{"SummerTimeBegins", "2026-03-29 01:00:00"},   // 02:00 CET becomes 03:00 CEST
+                    SummerTimeCase{"SummerTimeEnds", "2026-10-25 01:00:00"}),   // 03:00 CEST becomes 02:00 CET
+    [](const testing::TestParamInfo<SummerTimeCase>& info) { return info.param.name; });
 
 }  // namespace

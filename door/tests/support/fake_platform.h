@@ -72,8 +72,13 @@ class FakePlatform : public Backend {
   // --- Backend ---
   std::string TimeText() override;
   std::string DateText() override;
-  int64_t MonotonicMs() override { return nowMs; }
+  int clockReads = 0;  // MonotonicMs and TimeOfDayMs calls: how often the door looked at the clock
+  int64_t MonotonicMs() override {
+    ++clockReads;
+    return nowMs;
+  }
   int64_t TimeOfDayMs() override {
+    ++clockReads;
     constexpr int64_t kDay = 24LL * 3600 * 1000;
     return ((nowMs + wallStepMs) % kDay + kDay) % kDay;
   }
