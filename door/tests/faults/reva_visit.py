@@ -55,8 +55,9 @@ def make_node_folder(folder, data_dir, node=1, with_data=True):
 
 def check_door_sys(path, node=1, reference=None):
     """What is wrong with the DOOR.SYS at `path` after a visit ('' when
-    nothing): 52 lines ended by CR LF, minutes left a number, the file written
-    back by the door, and every other line as `reference` (a list) has it."""
+    nothing): 52 lines ended by CR LF, minutes left a number and seconds left
+    in step with it, the file written back by the door, and every other line
+    as `reference` (a list) has it."""
     try:
         with open(path, "rb") as f:
             data = f.read()
@@ -72,13 +73,17 @@ def check_door_sys(path, node=1, reference=None):
             return "DOOR.SYS line %d holds a lone CR or LF" % i
     if not re.fullmatch(rb"-?\d+", lines[18]):
         return "DOOR.SYS line 19 (minutes left) is %r" % lines[18]
+    # Line 18 (seconds left) goes back in step with line 19: how many minutes a
+    # visit used depends on where its minute boundaries fell.
+    if lines[17] != str(int(lines[18]) * 60).encode():
+        return "DOOR.SYS line 18 (seconds left) is %r for %r minutes left" % (lines[17], lines[18])
     if lines[19] != b"GR":
         return "DOOR.SYS was not written back (line 20 is %r)" % lines[19]
     if lines[3] != str(node).encode():
         return "DOOR.SYS line 4 (node) is %r" % lines[3]
     if reference is not None:
         for i, (got, want) in enumerate(zip(lines, reference), 1):
-            if i != 19 and got != want:
+            if i not in (18, 19) and got != want:
                 return "DOOR.SYS line %d is %r, not %r" % (i, got, want)
     return ""
 
