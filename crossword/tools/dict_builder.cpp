@@ -243,6 +243,23 @@ bool Builder::offensive(const std::string& clue) {
 }
 
 bool Builder::dictionary_fragment(const std::string& clue) {
+    // What links a definition's senses ("Hence, a ..."), left alone.
+    static const std::set<std::string> links = {"hence", "especially", "specifically", "formerly", "figuratively",
+                                                "in a general sense", "in general", "hence also", "esp",
+                                                "sometimes", "often", "usually", "anciently", "in a wider sense",
+                                                "in a restricted sense", "in a bad sense", "in a good sense",
+                                                "by extension", "hence, also", "now rare", "rarely"};
+    std::string lower;
+    for (char ch : clue) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    if (links.count(lower)) return true;
+    // A definition cut short: "A name given", "Used of".
+    {
+        static const std::set<std::string> dangling = {"given", "to", "of", "the", "a", "an", "and", "or", "for",
+                                                       "with", "by", "from", "in", "on", "at", "as", "called",
+                                                       "named", "applied", "used", "which", "that", "whose", "than"};
+        const size_t space = lower.find_last_of(' ');
+        if (space != std::string::npos && dangling.count(lower.substr(space + 1))) return true;
+    }
     // Cross-references and grammar labels of a definition ("See Here, pron"), and pieces
     // of one that lost their opening parenthesis ("N), pron"), tell a solver nothing.
     if (clue.rfind("See ", 0) == 0) return true;
@@ -372,6 +389,18 @@ std::string Builder::plural_definition(const std::string& def) const {
     }
     if (!nouns_.empty() && !nouns_.count(low)) return "";
     noun = inflect_noun_plural(noun) + tail;
+    // "woman or girl": "women or girls".
+    if (tail.empty() && head + 2 < words.size() + 1 && head + 2 <= words.size() - 1 &&
+        (words[head + 1] == "or" || words[head + 1] == "and")) {
+        std::string& other = words[head + 2];
+        std::string bare = other, rest;
+        while (!bare.empty() && !std::isalpha(static_cast<unsigned char>(bare.back()))) {
+            rest.insert(rest.begin(), bare.back());
+            bare.pop_back();
+        }
+        const bool last = head + 3 == words.size() || ends_head(words[head + 3]) || !rest.empty();
+        if (!bare.empty() && last && (nouns_.empty() || nouns_.count(bare))) other = inflect_noun_plural(bare) + rest;
+    }
     std::string out;
     for (size_t i = first; i < words.size(); ++i) out += (out.empty() ? "" : " ") + words[i];
     return out;
@@ -395,7 +424,7 @@ static std::string verb_definition(const std::string& def, Form form) {
     std::string body = def;
     if (body.rfind("to ", 0) == 0 || body.rfind("To ", 0) == 0) body = body.substr(3);
     size_t cut = body.size();
-    for (const char* stop : {",", ";", " and ", " or ", " to "}) {
+    for (const char* stop : {",", ";", " and ", " or "}) {
         const size_t at = body.find(stop);
         if (at != std::string::npos && at < cut) cut = at;
     }
@@ -420,7 +449,11 @@ void Builder::derive_inflections() {
             const int weak = clues.weak ? Weak : Blank;
             for (const std::string& syn : clues.synonyms) {
                 if (how.pos == 'n' && std::isupper(static_cast<unsigned char>(syn[0]))) continue;
-                if (how.pos == 'v' && !verb_phrase(syn)) continue;
+                if (how.pos == 'v') {
+                    // "To obtain" is inflected as "obtain".
+                    if (verb_phrase(syn)) add(form, verb_definition(syn, how.form), Derived, clues.rank, sense, weak);
+                    continue;
+                }
                 add(form, inflect_phrase(syn, how.pos, how.form), Derived, clues.rank, sense, weak);
             }
             for (const std::string& def : clues.definitions) {
@@ -472,8 +505,13 @@ std::map<std::string, std::vector<std::string>> Builder::chosen() const {
         // Blanks of phrases ("___-paw") do not count against derived clues.
         const auto own = std::count_if(all.begin(), all.end(),
                                        [](const Candidate& c) { return c.source != Derived && c.kind <= Definition; });
-        for (const Candidate& c : all) {
-            if (c.source == Derived ? own >= 2 && !inflected_only : inflected_only && c.kind <= Definition) continue;
+        // Where WordNet, which orders a word's senses by use, has two clues
+        // of its own, GCIDE's senses (often a century old) come after them.
+        const auto wordnet = std::count_if(all.begin(), all.end(),
+                                           [](const Candidate& c) { return c.source == WordNet && c.kind <= Definition; });
+        for (Candidate c : all) {
+            if (c.source == Derived ? own > 0 && !inflected_only : inflected_only && c.kind <= Definition) continue;
+            if (c.source == Gcide && wordnet >= 2) c.kind = std::min(c.kind + 2, static_cast<int>(Weak));
             sorted.push_back(c);
         }
         // The best kinds of clue first, then the common senses, short before long.

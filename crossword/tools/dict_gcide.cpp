@@ -358,7 +358,9 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
             // Obsolete senses are kept for the old words crosswords use, below
             // the others and said to be old.
             const bool obsolete = kept.find("[Obs") != std::string::npos || kept.find("Archaic]") != std::string::npos;
-            const bool rare = kept.find("[R.]") != std::string::npos || kept.find("[Rare]") != std::string::npos;
+            const bool rare = kept.find("[R.]") != std::string::npos || kept.find("[Rare]") != std::string::npos ||
+                              kept.find("[Prov.") != std::string::npos || kept.find("[Scot") != std::string::npos ||
+                              kept.find("[Local") != std::string::npos || kept.find("[Colloq") != std::string::npos;
             std::string text = drop_labels(plain_text(kept));
             for (const char* label : {"pl. ", "sing. ", "Also ", "fig. ", "Hence, "})
                 if (text.rfind(label, 0) == 0) text = drop_labels(text.substr(std::strlen(label)));
@@ -386,7 +388,13 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
                 }
                 continue;
             }
-            senses.push_back(obsolete ? clause + " (archaic)" : clause);
+            // A verb's clue is the verb itself: "Increase", not "To increase".
+            std::string clue = clause;
+            if (pos == 'v' && clue.rfind("To ", 0) == 0 && clue.size() > 5) {
+                clue.erase(0, 3);
+                clue[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(clue[0])));
+            }
+            senses.push_back(obsolete ? clue + " (archaic)" : clue);
             obsolete_sense.push_back(obsolete || rare);
         }
         if (!usable) continue;
@@ -418,7 +426,7 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
         const auto it = first_senses.find(target);
         if (it == first_senses.end()) continue;
         const int sense = new_sense();
-        for (const std::string& text : it->second) add(word, text, Gcide, 1, sense);
+        for (const std::string& text : it->second) add(word, text, Gcide, 1, sense, Definition);
     }
     return true;
 }

@@ -58,6 +58,21 @@ std::string inflect_noun_plural(const std::string& word) {
         if (std::isupper(static_cast<unsigned char>(word[0]))) irr[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(irr[0])));
         return irr;
     }
+    // Irregular plurals that WordNet's list leaves to its own rules.
+    static const std::map<std::string, std::string> irregulars = {
+        {"child", "children"}, {"foot", "feet"}, {"tooth", "teeth"}, {"goose", "geese"}, {"mouse", "mice"},
+        {"louse", "lice"},     {"ox", "oxen"},   {"person", "people"}, {"die", "dice"}, {"leaf", "leaves"},
+        {"wife", "wives"},     {"knife", "knives"}, {"life", "lives"}, {"half", "halves"}, {"wolf", "wolves"},
+        {"calf", "calves"},    {"shelf", "shelves"}, {"thief", "thieves"}, {"loaf", "loaves"}, {"elf", "elves"},
+        {"sheep", "sheep"},    {"deer", "deer"}, {"fish", "fish"}, {"species", "species"}, {"series", "series"}};
+    for (const auto& [one, many] : irregulars)
+        if (low == one || (low.size() > one.size() + 1 && ends_with(low, one.c_str()) && one.size() >= 4))
+            return word.substr(0, word.size() - one.size()) + many;
+    // woman, fireman: -men; but human, German, shaman, talisman.
+    if (ends_with(low, "man") && low != "human" && low != "german" && low != "shaman" && low != "talisman" &&
+        low != "caiman" && low != "ottoman" && low != "roman" && low != "cayman" && low != "dolman" &&
+        low != "hetman" && low != "walkman")
+        return word.substr(0, word.size() - 3) + "men";
     if (ends_with(low, "s") || ends_with(low, "x") || ends_with(low, "z") || ends_with(low, "ch") || ends_with(low, "sh"))
         return word + "es";
     if (ends_with(low, "y") && low.size() > 1 && !vowel(low[low.size() - 2]))

@@ -62,7 +62,20 @@ std::string first_definition(const std::string& gloss) {
     while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
     size_t lead = 0;
     while (lead < out.size() && out[lead] == ' ') ++lead;
-    return out.substr(lead);
+    out.erase(0, lead);
+    // A leading field label: "(Roman mythology) god of love" becomes "god
+    // of love (Roman myth)"; "(baseball) a hit" becomes "a hit".
+    if (!out.empty() && out[0] == '(') {
+        const size_t close = out.find(')');
+        if (close != std::string::npos && close + 2 < out.size()) {
+            std::string label = out.substr(1, close - 1);
+            out.erase(0, close + 1);
+            out.erase(0, out.find_first_not_of(' '));
+            const size_t myth = label.find(" mythology");
+            if (myth != std::string::npos && myth > 0) out += " (" + label.substr(0, myth) + " myth)";
+        }
+    }
+    return out;
 }
 
 // The key of a synset: its offset and its part of speech (satellite
@@ -355,7 +368,19 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
             if (word.find_first_of(" -") != std::string::npos) {
                 std::vector<std::string> parts_of, gaps;
                 split_phrase(word, parts_of, gaps);
-                const std::string about = person || place ? short_description(s.gloss) : "";
+                std::string about = person || place ? short_description(s.gloss) : "";
+                // "capital of Libya" is a description itself: "Tripoli,
+                // capital of ___" names what it describes.
+                std::string named;
+                if ((person || place) && std::islower(static_cast<unsigned char>(word[0]))) {
+                    for (const std::string& other : s.words)
+                        if (is_name(other) && other.find(' ') == std::string::npos) {
+                            named = other;
+                            break;
+                        }
+                    if (named.empty()) continue;
+                    about.clear();
+                }
                 if (parts_of.size() >= 2 && parts_of.size() <= 4 && word.size() <= 28) {
                     const int sense = new_sense();
                     for (size_t i = 0; i < parts_of.size(); ++i) {
@@ -369,6 +394,7 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
                             if (k < gaps.size()) blank += gaps[k];
                         }
                         if (!about.empty()) blank += ", " + about;
+                        if (!named.empty()) blank = named + ", " + blank;
                         const int how = weak ? Weak : person || place ? Definition : Blank;
                         add(parts_of[i], blank, WordNet, rank, sense, how);
                     }
