@@ -78,7 +78,7 @@ std::string Builder::answer_of_folded(const std::string& phrase) {
     return answer_of(ascii);
 }
 
-std::string Builder::clean_clue(const std::string& text) {
+std::string Builder::clean_clue(const std::string& text, bool as_written) {
     std::string ascii = fold_ascii(text);
     if (ascii.empty()) return "";
     // Cut at a colon (it separates clues) and squeeze the spaces.
@@ -100,7 +100,7 @@ std::string Builder::clean_clue(const std::string& text) {
         out.resize(comma);
         trim_end();
     }
-    if (!out.empty() && out.back() == '.' && out.find('.') == out.size() - 1) out.pop_back();
+    if (!as_written && !out.empty() && out.back() == '.' && out.find('.') == out.size() - 1) out.pop_back();
     trim_end();
     // Parentheses that a cut left open are closed again.
     const auto open = std::count(out.begin(), out.end(), '(');
@@ -528,7 +528,9 @@ std::map<std::string, std::vector<std::string>> Builder::chosen() const {
             if (keep.size() >= kMaxClues) break;
             // A worse kind of clue only while the word has fewer than two.
             if (keep.size() >= 2 && c.kind > best) break;
-            if (any_short && c.text.size() > 40) continue;
+            // Long definitions only where nothing short is known; what an
+            // abbreviation stands for is its best clue, however long.
+            if (any_short && c.text.size() > 40 && c.kind != Synonym) continue;
             if (c.sense && per_sense[c.sense] >= 2) continue;
             const size_t before = keep.size();
             if (!take(c.text)) break;
@@ -580,7 +582,7 @@ bool Builder::read_plain(const std::string& path, std::string& error) {
             size_t end = line.find(':', start);
             if (end == std::string::npos) end = line.size();
             const std::string raw = line.substr(start, end - start);
-            const std::string clue = clean_clue(raw);
+            const std::string clue = clean_clue(raw, true);
             if (raw.find_first_not_of(" \t") != std::string::npos) {
                 if (clue.empty() || raw.size() > kMaxClue + 4) {
                     error = where + "a clue of \"" + word + "\" is longer than 90 characters or not plain text";

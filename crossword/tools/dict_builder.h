@@ -68,7 +68,9 @@ public:
 
     // Cleans a clue: ASCII only, one space between words, no colon, capital
     // first letter, at most 90 characters. "" when nothing usable is left.
-    static std::string clean_clue(const std::string& text);
+    // A lone full stop at the end goes unless `as_written` (our own clues
+    // keep the stop of "Toronto's prov.").
+    static std::string clean_clue(const std::string& text, bool as_written = false);
 
     // UTF-8 accented letters and typographic marks to ASCII; "" when the
     // text holds a character without an ASCII form.
@@ -113,8 +115,9 @@ public:
     bool read_elements(const std::string& path, std::string& error);
     // Reads dict-vera's computing acronyms (the last resort for a word).
     bool read_vera(const std::string& path, std::string& error);
-    // Reads the iso-codes JSON files in `folder`: country codes and the
-    // codes of the U.S. states and Canada's provinces.
+    // Reads the iso-codes JSON files in `folder`: country codes (clued by
+    // the capital when WordNet, read before, names it) and the codes of the
+    // U.S. states and Canada's provinces.
     bool read_iso_codes(const std::string& folder, std::string& error);
 
     // Turns the recorded inflections into clues (after all sources).
@@ -138,6 +141,8 @@ private:
     std::map<std::string, std::vector<Candidate>> candidates_;
     std::set<std::string> nouns_;
     std::set<std::string> verbs_;
+    std::map<std::string, std::string> capitals_;  // country: its capital, from WordNet's places
+    void note_capital(const std::vector<std::string>& words, const std::string& gloss);
     std::string plural_definition(const std::string& def) const;
     // True when a phrase starts with a verb ("move fast", "to bring").
     bool verb_phrase(const std::string& phrase) const;

@@ -198,7 +198,12 @@ bool Builder::read_iso_codes(const std::string& folder, std::string& error) {
         const auto common = r.find("common_name");
         const auto name = common != r.end() ? common : r.find("name");
         if (code == r.end() || name == r.end() || name->second.find(',') != std::string::npos) continue;
-        add(code->second, name->second + " (abbr.)", Codes, 2, new_sense(), Definition);
+        // "Stockholm's land (abbr.)" for SWE, where "Sweden (abbr.)" would
+        // give the code away.
+        const auto capital = capitals_.find(name->second);
+        const int sense = new_sense();
+        if (capital != capitals_.end()) add(code->second, capital->second + "'s land (abbr.)", Codes, 2, sense, Definition);
+        add(code->second, name->second + " (abbr.)", Codes, 2, sense, Definition);
     }
     for (const auto& r : json_records(subdivisions)) {
         const auto code = r.find("code");

@@ -288,6 +288,37 @@ void split_phrase(const std::string& phrase, std::vector<std::string>& words, st
 
 }  // namespace
 
+void Builder::note_capital(const std::vector<std::string>& words, const std::string& gloss) {
+    std::string city;
+    for (const std::string& w : words)
+        if (is_name(w) && w.find(' ') == std::string::npos) {
+            city = w;
+            break;
+        }
+    if (city.empty()) return;
+    // "capital of Sweden" among the words, or a gloss "the capital and
+    // largest city of Ecuador".
+    std::string country;
+    for (const std::string& w : words)
+        if (w.rfind("capital of ", 0) == 0) country = w.substr(11);
+    if (country.empty()) {
+        std::string g = gloss;
+        for (const char* lead : {"the ", "a ", "national "})
+            if (g.rfind(lead, 0) == 0) g.erase(0, std::char_traits<char>::length(lead));
+        for (const char* lead : {"capital and largest city of ", "capital of "})
+            if (g.rfind(lead, 0) == 0) {
+                std::istringstream rest(g.substr(std::char_traits<char>::length(lead)));
+                std::string w;
+                while (rest >> w && is_name(w)) {
+                    while (!w.empty() && !std::isalpha(static_cast<unsigned char>(w.back()))) w.pop_back();
+                    country += (country.empty() ? "" : " ") + w;
+                }
+                break;
+            }
+    }
+    if (!country.empty() && is_name(country)) capitals_.emplace(country, city);
+}
+
 bool Builder::read_wordnet(const std::string& folder, std::string& error) {
     struct Part {
         const char* data;
@@ -360,6 +391,7 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
         }
         const bool person = s.instance && s.lexfile == 18;
         const bool place = s.instance && s.lexfile == 15;
+        if (place) note_capital(s.words, s.gloss);
         for (const std::string& word : s.words) {
             bool rare = false;
             const int rank = sense_rank(index[pos], word, offset, rare);
@@ -412,7 +444,8 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
                 if (other != word) {
                     // An abbreviation's clue says it is one.
                     const bool expands = short_form && other.size() > word.size() + 2 && !is_abbreviation(other);
-                    add(word, expands ? other + " (abbr.)" : other, WordNet, rank, sense, weak ? Weak : -1);
+                    add(word, expands ? other + " (abbr.)" : other, WordNet, rank, sense,
+                        weak ? Weak : expands ? Synonym : -1);
                     base.synonyms.push_back(other);
                 }
             if (!s.gloss.empty()) {

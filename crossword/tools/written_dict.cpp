@@ -109,7 +109,7 @@ int tidy_files(const std::vector<std::string>& paths) {
                 const std::string raw = line.substr(start, end - start);
                 start = end + 1;
                 if (raw.find_first_not_of(" \t") == std::string::npos) continue;
-                const std::string clue = Builder::clean_clue(raw);
+                const std::string clue = Builder::clean_clue(raw, true);
                 if (clue.empty() || raw.size() > written::dict::kMaxClue + 4)
                     drop(answer + ": \"" + raw + "\" is over 90 characters or not plain text");
                 else if (Builder::holds_answer(clue, answer))
