@@ -13,8 +13,9 @@
   dist_test.py install --build BUILD --version VERSION
       "cmake --install BUILD" into a fresh prefix: every file a sysop and a
       puzzle maker are told about is there, the service entries name the
-      installed commands, every program and manual page carries VERSION under
-      one title, and the installed reva-telnet runs the installed door.
+      installed commands (and systemd-analyze, where installed, finds nothing
+      wrong with the units), every program and manual page carries VERSION
+      under one title, and the installed reva-telnet runs the installed door.
 
   dist_test.py commands --source SOURCE --build BUILD --version VERSION
       --help and --version of every program and of ./setup: exit status 0 and
@@ -259,6 +260,21 @@ def cmd_install(args):
                 text = f.read()
             check(line in [l.strip() for l in text.splitlines()], rel + " holds: " + line)
             check("@" not in re.sub(r"reva-telnet@|@\.service", "", text), rel + ": no placeholder left")
+
+        # systemd's own reading of the units, where systemd-analyze is installed
+        # (it runs without systemd as the init): no unknown key, no bad value,
+        # the service the socket starts is there, the manual page named exists.
+        analyze = shutil.which("systemd-analyze")
+        if analyze:
+            units = os.path.join(prefix, "lib/systemd/system")
+            run = subprocess.run([analyze, "verify", "./reva-telnet.socket", "./reva-telnet@.service"],
+                                 cwd=units, env=dict(os.environ, MANPATH=os.path.join(prefix, "share/man")),
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            said = run.stdout.decode(errors="replace").strip()
+            check(run.returncode == 0 and not said, "systemd-analyze verify finds nothing wrong with the units: "
+                  + (said or "status %d" % run.returncode))
+        else:
+            print("skip  systemd-analyze verify (systemd-analyze is not installed)")
 
         titles = set()
         for page in ["reva", "reva-script", "reva-attach", "written", "written-dict"]:
