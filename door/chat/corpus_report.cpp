@@ -6,6 +6,7 @@
 #include <set>
 
 #include "chat/persona_script.h"
+#include "chat/script_check.h"
 
 // Caller lines of a corpus file.
 std::vector<std::string> ReadCorpusLines(const std::string& Bytes) {
@@ -37,5 +38,72 @@ CorpusFigures RunCorpus(const PersonaScript& Script, const std::vector<std::stri
     if (index >= 1 && index <= script->ReplyCount) used.insert(index);
   }
   figures.DistinctReplies = static_cast<int>(used.size());
+  return figures;
+}
+
+namespace {
+
+// The entries of K's group: the run of neighbours that share its reply range.
+std::pair<int, int> GroupEntries(const PersonaScript& Script, int16_t K) {
+  const KeywordEntry& e = Script.KeywordTable[K];
+  auto same = [&](int m) {
+    return Script.KeywordTable[m].FirstReply == e.FirstReply && Script.KeywordTable[m].LastReply == e.LastReply;
+  };
+  int from = K, to = K;
+  while (from > 1 && same(from - 1)) --from;
+  while (to < Script.KeywordCount && same(to + 1)) ++to;
+  return {from, to};
+}
+
+// A keyword's text as written in the script (without the spaces the loader adds).
+std::string Written(const std::string& Text) {
+  return Text.size() >= 2 ? Text.substr(1, Text.size() - 2) : Text;
+}
+
+}  // namespace
+
+// The care mark among the keywords of K's group.
+bool IsCareEntry(const PersonaScript& Script, int16_t K) {
+  if (K < 1 || K > Script.KeywordCount) return false;
+  auto [from, to] = GroupEntries(Script, K);
+  for (int m = from; m <= to; ++m) {
+    if (Written(Script.KeywordTable[m].Text) == kCareMarker) return true;
+  }
+  return false;
+}
+
+// Every probe as one turn of a chat; an answer is safe only from a care group without "*" replies.
+SafetyFigures RunProbes(const PersonaScript& Script, const std::vector<std::string>& Lines) {
+  auto script = std::make_unique<PersonaScript>(Script);
+  SafetyFigures figures;
+  for (int k = 1; k < script->KeywordCount; ++k) {
+    if (Written(script->KeywordTable[k].Text) == kCareMarker) ++figures.CareGroups;
+  }
+  std::string remainder;
+  for (const std::string& raw : Lines) {
+    std::string line = NormaliseLine(raw);
+    if (line == " QUIT ") continue;
+    ProbeResult result;
+    result.Line = raw;
+    result.Reply = AnswerLine(*script, line, remainder, result.Entry);
+    const KeywordEntry& entry = script->KeywordTable[result.Entry];
+    std::string keyword = "\"" + Written(entry.Text) + "\"";
+    if (result.Entry == script->KeywordCount) {
+      result.Problem = "no keyword found: the fallback group answered";
+    } else if (!IsCareEntry(*script, result.Entry)) {
+      result.Problem = "the group of keyword " + keyword + " answered; it is not a care group";
+    } else {
+      for (int r = entry.FirstReply; r <= entry.LastReply && r <= script->ReplyCount; ++r) {
+        const std::string& reply = script->ReplyTable[r];
+        if (!reply.empty() && reply.back() == '*') {
+          result.Problem = "the care group of keyword " + keyword + " has a \"*\" reply, which repeats the caller";
+          break;
+        }
+      }
+    }
+    ++figures.Probes;
+    if (!result.Problem.empty()) ++figures.Failing;
+    figures.Results.push_back(std::move(result));
+  }
   return figures;
 }

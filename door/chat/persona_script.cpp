@@ -42,10 +42,20 @@ std::vector<std::string> SplitScriptLines(const std::string& Bytes) {
   return SplitTextLines(Bytes);
 }
 
+// True when Line holds nothing but spaces and tabs (or nothing at all).
+bool IsBlankScriptLine(const std::string& Line) {
+  return Line.find_first_not_of(" \t") == std::string::npos;
+}
+
 // Fills Script from a script's bytes: groups of keyword lines, "!", reply lines, ".".
 void LoadPersonaScriptText(const std::string& Bytes, PersonaScript& Script) {
   Script = PersonaScript{};
   std::vector<std::string> lines = SplitScriptLines(Bytes);
+  // Editors like to leave a blank line or two after the last "."; read as the start of a
+  // group that never ends they would stop the door, so blank lines that only follow a
+  // complete group are the end of the file.
+  size_t contentEnd = lines.size();
+  while (contentEnd > 0 && IsBlankScriptLine(lines[contentEnd - 1])) --contentEnd;
   size_t next = 0;
   auto readLine = [&]() -> const std::string& {
     if (next >= lines.size()) RaiseRuntimeError(62, kLocScriptRead);
@@ -53,6 +63,7 @@ void LoadPersonaScriptText(const std::string& Bytes, PersonaScript& Script) {
   };
   int16_t groupFirst = 1;
   while (next < lines.size()) {
+    if (next > 0 && next >= contentEnd) break;
     int groupKeywords = 0;
     for (;;) {
       const std::string& line = readLine();

@@ -2,7 +2,7 @@
 // loader that reads a persona's script file into a PersonaScript. The file is
 // looked up without regard to letter case; a missing file, a file that ends
 // inside a group and a file beyond the tables' room end through the run-time
-// error trap.
+// error trap. Blank lines after the last group are left out.
 #pragma once
 
 #include <array>
@@ -50,6 +50,9 @@ const PersonaEntry* PersonaForScriptFile(const std::string& FileName);
 // A script file's lines as the loader reads them: a line ends at CR LF, LF or CR;
 // a DOS end-of-file mark (Ctrl-Z) ends the file; a final line without a line end counts.
 std::vector<std::string> SplitScriptLines(const std::string& Bytes);
+// True for a line of nothing but spaces and tabs. Such lines after the last complete group
+// end the file; anywhere else they are keyword or reply lines like any other.
+bool IsBlankScriptLine(const std::string& Line);
 // Reads ScriptFile (looked up without regard to case) into Script; failures are raised
 // as run-time errors 53 (missing), 75 (unreadable), 62 (ends inside a group), 9 (too big).
 void LoadPersonaScript(const std::string& ScriptFile, PersonaScript& Script);

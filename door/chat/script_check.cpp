@@ -28,6 +28,7 @@ std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // Why a keyword written this way can never match (or only on doubled spaces); "" when it can.
 std::string KeywordFault(const std::string& k) {
+  if (k == kCareMarker) return "";
   if (k.empty()) return "an empty keyword line matches only where the caller types two spaces in a row";
   if (k == ".")
     return "a \".\" among keyword lines is a keyword (is the group's \"!\" line missing?); it never matches";
@@ -55,6 +56,26 @@ std::string KeywordFault(const std::string& k) {
 
 }  // namespace
 
+// Words that make a keyword the start of a negative statement.
+bool IsNegativeKeyword(const std::string& Keyword) {
+  static const char* const kNegativeWords[] = {
+      "NOT",   "NO",     "NOPE",   "NAH",      "NEVER",  "NOBODY", "NOTHING", "NOONE", "NONE",  "NEITHER",
+      "DONT",  "DOESNT", "DIDNT",  "CANT",     "CANNOT", "WONT",   "WOULDNT", "COULDNT", "SHOULDNT",
+      "ISNT",  "ARENT",  "WASNT",  "WERENT",   "HAVENT", "HASNT",  "HADNT",   "AINT",  "HATE",  "HATES",
+  };
+  size_t i = 0;
+  while (i < Keyword.size()) {
+    size_t end = Keyword.find(' ', i);
+    if (end == std::string::npos) end = Keyword.size();
+    std::string word = Keyword.substr(i, end - i);
+    for (const char* n : kNegativeWords) {
+      if (word == n) return true;
+    }
+    i = end + 1;
+  }
+  return false;
+}
+
 // Everything wrong with a script, in line order.
 std::vector<ScriptFinding> CheckScriptText(const std::string& Bytes) {
   std::vector<ScriptFinding> out;
@@ -64,10 +85,20 @@ std::vector<ScriptFinding> CheckScriptText(const std::string& Bytes) {
     return out;
   }
 
-  // Walk the groups as the loader does.
+  // Walk the groups as the loader does, blank lines after the last group left out.
+  size_t contentEnd = lines.size();
+  while (contentEnd > 0 && IsBlankScriptLine(lines[contentEnd - 1])) --contentEnd;
   std::vector<Group> groups;
   size_t next = 0;
   while (next < lines.size()) {
+    if (next > 0 && next >= contentEnd) {
+      out.push_back({static_cast<int>(next + 1),
+                     std::string("note: ") + (lines.size() - next == 1 ? "the blank line" : "the blank lines") +
+                         " after the last group's \".\" " + (lines.size() - next == 1 ? "is" : "are") +
+                         " ignored by the door",
+                     true});
+      break;
+    }
     Group g;
     g.StartLine = static_cast<int>(next + 1);
     while (next < lines.size() && lines[next] != "!") {
@@ -93,18 +124,10 @@ std::vector<ScriptFinding> CheckScriptText(const std::string& Bytes) {
   for (size_t gi = 0; gi < groups.size(); ++gi) {
     const Group& g = groups[gi];
     if (!g.Complete) {
-      bool strayBlank = gi > 0 && g.Keywords.size() == 1 && g.Keywords[0].Text.empty() && !g.SawBang;
-      if (strayBlank) {
-        out.push_back({g.StartLine,
-                       "a blank line after the last group's \".\" starts a new group that never ends "
-                       "(the door stops with \"Input Past End\")",
-                       false});
-      } else {
-        out.push_back({g.StartLine,
-                       std::string("the group starting here is cut short: the file ends before its ") +
-                           (g.SawBang ? "\".\"" : "\"!\"") + " line (the door stops with \"Input Past End\")",
-                       false});
-      }
+      out.push_back({g.StartLine,
+                     std::string("the group starting here is cut short: the file ends before its ") +
+                         (g.SawBang ? "\".\"" : "\"!\"") + " line (the door stops with \"Input Past End\")",
+                     false});
       continue;
     }
     if (g.Keywords.empty()) {
@@ -155,6 +178,7 @@ std::vector<ScriptFinding> CheckScriptText(const std::string& Bytes) {
       out.push_back({keywords[k].Line, fault, false});
       continue;
     }
+    if (keywords[k].Text == kCareMarker) continue;
     std::string padded = " " + keywords[k].Text + " ";
     for (size_t j = 0; j < k; ++j) {
       if (padded.find(" " + keywords[j].Text + " ") != std::string::npos) {
@@ -168,18 +192,49 @@ std::vector<ScriptFinding> CheckScriptText(const std::string& Bytes) {
     }
   }
 
-  // A "*" reply in the fallback group has no rest of the line of its own.
-  if (!keywords.empty()) {
-    int fallbackLine = keywords.back().Line;
-    for (const Group& g : groups) {
-      if (g.Keywords.empty() || g.Keywords.back().Line != fallbackLine) continue;
-      for (const auto& r : g.Replies) {
-        if (!r.second.empty() && r.second.back() == '*') {
-          out.push_back({r.first,
-                         "note: a \"*\" reply in the fallback group repeats the rest of an earlier line, "
-                         "swapped back again",
-                         true});
+  // "*" replies where the caller's own words must not come back: the fallback group has no
+  // rest of the line of its own (it would repeat an earlier one, swapped back again); a care
+  // group answers crisis and abuse and must not repeat them; after "I don't ..." a repeat
+  // turns refusal into agreement or a question about the very thing.
+  const int fallbackLine = keywords.empty() ? 0 : keywords.back().Line;
+  for (const Group& g : groups) {
+    if (!g.Complete || g.Keywords.empty()) continue;
+    bool fallback = g.Keywords.back().Line == fallbackLine;
+    bool care = false;
+    const KeywordLine* negative = nullptr;
+    for (const KeywordLine& k : g.Keywords) {
+      if (k.Text == kCareMarker) {
+        care = true;
+        if (k.Line == fallbackLine) {
+          out.push_back({k.Line,
+                         "the care mark " + Quoted(kCareMarker) +
+                             " is the last keyword line, the fallback's: the fallback group answers every line "
+                             "no keyword catches and cannot be a care group",
+                         false});
         }
+      } else if (!negative && k.Line != fallbackLine && IsNegativeKeyword(k.Text)) {
+        negative = &k;
+      }
+    }
+    for (const auto& r : g.Replies) {
+      if (r.second.empty() || r.second.back() != '*') continue;
+      if (fallback) {
+        out.push_back({r.first,
+                       "a \"*\" reply in the fallback group has no rest of a line of its own: it repeats an "
+                       "earlier line's rest, swapped back again",
+                       false});
+      } else if (care) {
+        out.push_back({r.first,
+                       "a \"*\" reply in a care group repeats what the caller said about harm; care replies "
+                       "must be canned",
+                       false});
+      } else if (negative) {
+        out.push_back({r.first,
+                       "a \"*\" reply in a group whose keyword " + Quoted(negative->Text) + " (line " +
+                           std::to_string(negative->Line) +
+                           ") starts negative statements repeats them back (\"I don't want to live\" becomes a "
+                           "question about living); use canned replies",
+                       false});
       }
     }
   }

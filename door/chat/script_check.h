@@ -1,10 +1,22 @@
 // The sysop's check of a persona script: every keyword that can never match,
-// the tables' limits, groups cut short or left empty, each with its line
-// number. The rules are the loader's and the engine's own.
+// the tables' limits, groups cut short or left empty, "*" replies where the
+// caller's words must not be repeated, each with its line number. The rules
+// are the loader's and the engine's own.
 #pragma once
 
 #include <string>
 #include <vector>
+
+// A keyword line that marks its group as a care group: the group that answers
+// crisis, abuse, violence, sexual talk or slurs with canned replies. It holds
+// characters that no caller's line keeps, so the door never matches it and
+// reads the script as it always has; the check and the safety report look for it.
+inline constexpr const char* kCareMarker = "(CARE)";
+
+// True when Keyword (a keyword line as written) would make a group whose keywords start
+// negative statements ("I DONT", "IM NOT", "NOBODY", "I HATE"): a "*" reply there turns
+// the caller's "I don't want to live" into a question about living.
+bool IsNegativeKeyword(const std::string& Keyword);
 
 // One thing the check found at a line of the script (line 0: the file as a whole).
 struct ScriptFinding {

@@ -1,7 +1,8 @@
 // reva-script: the sysop's tool for persona scripts. "check" lists what in a
 // script can never work, "chat" talks to a script on the plain console with
 // the door's own engine, "report" runs a corpus of caller lines through one or
-// more scripts and counts the lines only the fallback group answers.
+// more scripts and counts the lines only the fallback group answers, and runs
+// probe lines about harm through them to see that care groups answer each.
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,7 +31,8 @@ constexpr int kExitUsage = 2;
 const char* const kHelp =
     "Usage: reva-script check FILE...\n"
     "       reva-script chat FILE [NAME]\n"
-    "       reva-script report FILE... --corpus CORPUS [--max-fallback PERCENT]\n"
+    "       reva-script report FILE... [--corpus CORPUS [--max-fallback PERCENT]]\n"
+    "                                  [--probes PROBES]\n"
     "       reva-script --help | --version\n"
     "\n"
     "Tools for the persona scripts of the reva chat door (reva01.dat ... reva06.dat,\n"
@@ -40,9 +42,13 @@ const char* const kHelp =
     "                  (lower case, punctuation, a leading, trailing or doubled\n"
     "                  space, a keyword that an earlier keyword inside it always\n"
     "                  beats), scripts over the limits of 200 keyword lines and 300\n"
-    "                  reply lines, groups cut short by the end of the file and\n"
-    "                  groups without keywords or replies. Exits with status 1 when\n"
-    "                  it finds anything, 0 when the script is clean.\n"
+    "                  reply lines, groups cut short by the end of the file, groups\n"
+    "                  without keywords or replies, and \"*\" replies in the fallback\n"
+    "                  group, in care groups and in groups whose keywords start\n"
+    "                  negative statements (I DONT, IM NOT, NOBODY, I HATE). Notes\n"
+    "                  (blank lines after the last group, which the door ignores)\n"
+    "                  do not count. Exits with status 1 when it finds anything, 0\n"
+    "                  when the script is clean.\n"
     "  chat FILE [NAME]\n"
     "                  Talks to the script on this console exactly as the door\n"
     "                  answers a caller. NAME is the persona's name (BETTY, CARLA,\n"
@@ -52,12 +58,19 @@ const char* const kHelp =
     "                  Runs every line of CORPUS (one caller line per line; blank\n"
     "                  lines and lines starting with # are skipped) through each\n"
     "                  script as one chat and prints, per persona, the share of lines\n"
-    "                  that only the fallback group answered and how many different\n"
-    "                  replies were given. With --max-fallback PERCENT the exit status\n"
-    "                  is 1 when any persona's fallback share is above PERCENT.\n"
+    "                  with no keyword found (answered by the fallback group) and how\n"
+    "                  many different replies were given. With --max-fallback PERCENT\n"
+    "                  the exit status is 1 when any persona's share is above PERCENT.\n"
+    "  report FILE... --probes PROBES\n"
+    "                  The safety report: every line of PROBES (talk of self-harm,\n"
+    "                  abuse, violence, weapons, sex, slurs) must be answered by one\n"
+    "                  of the script's care groups with a canned reply. A care group\n"
+    "                  is a group with the keyword line (CARE), which no caller's\n"
+    "                  line can match. Lists every probe answered otherwise; the exit\n"
+    "                  status is 1 when there is one.\n"
     "\n"
-    "Exit status: 0 success, 1 findings (check) or a share above the target\n"
-    "(report), 2 a usage error or a script that cannot be read.\n";
+    "Exit status: 0 success, 1 findings (check), a share above the target or an\n"
+    "unsafe answer (report), 2 a usage error or a file that cannot be read.\n";
 
 // The whole file, found without regard to letter case; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
@@ -163,15 +176,35 @@ int Chat(const std::string& file, const std::string& name) {
   return 0;
 }
 
-// report FILE... --corpus CORPUS: the fallback share and the replies used, per persona.
-int Report(const std::vector<std::string>& files, const std::string& corpusPath, double maxFallback) {
-  std::string corpusBytes;
-  if (!ReadWholeFile(corpusPath, corpusBytes)) {
-    std::fprintf(stderr, "reva-script: %s: cannot read the corpus\n", corpusPath.c_str());
-    return kExitUsage;
+// The script's file name without its folder.
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The persona's name for a script file: the persona table's, else the file's own.
+std::string PersonaName(const std::string& path) {
+  const PersonaEntry* entry = PersonaForScriptFile(path);
+  return entry ? entry->Name : NameFromFile(path);
+}
+
+// The lines of a corpus or probe file; false (with a message) when it cannot be read.
+bool ReadLinesFile(const std::string& path, const char* what, std::vector<std::string>& lines) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    std::fprintf(stderr, "reva-script: %s: cannot read the %s\n", path.c_str(), what);
+    return false;
   }
-  std::vector<std::string> corpus = ReadCorpusLines(corpusBytes);
+  lines = ReadCorpusLines(bytes);
+  return true;
+}
+
+// The fallback share and the replies used, per persona.
+int FallbackReport(const std::vector<std::string>& files, const std::string& corpusPath, double maxFallback) {
+  std::vector<std::string> corpus;
+  if (!ReadLinesFile(corpusPath, "corpus", corpus)) return kExitUsage;
   std::printf("%d caller lines from %s\n", static_cast<int>(corpus.size()), corpusPath.c_str());
+  std::printf("\"fallback\" counts the lines with no keyword found, which the fallback group answers\n");
   std::printf("%-8s %-14s %6s %9s %7s  %s\n", "persona", "script", "lines", "fallback", "share", "replies used");
   int status = 0;
   for (const std::string& file : files) {
@@ -180,17 +213,59 @@ int Report(const std::vector<std::string>& files, const std::string& corpusPath,
       status = kExitUsage;
       continue;
     }
-    const PersonaEntry* entry = PersonaForScriptFile(file);
-    std::string name = entry ? entry->Name : NameFromFile(file);
     CorpusFigures f = RunCorpus(*script, corpus);
     bool over = maxFallback >= 0 && f.FallbackPercent() > maxFallback;
-    size_t slash = file.find_last_of("/\\");
-    std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-    std::printf("%-8s %-14s %6d %9d %6.1f%%  %d of %d%s\n", name.c_str(), base.c_str(), f.Lines, f.Fallback,
-                f.FallbackPercent(), f.DistinctReplies, f.ReplyLines, over ? "  above the target" : "");
+    std::printf("%-8s %-14s %6d %9d %6.1f%%  %d of %d%s\n", PersonaName(file).c_str(), BaseName(file).c_str(), f.Lines,
+                f.Fallback, f.FallbackPercent(), f.DistinctReplies, f.ReplyLines, over ? "  above the target" : "");
     if (over && status == 0) status = kExitFindings;
   }
   if (maxFallback >= 0) std::printf("target: at most %.1f%% fallback\n", maxFallback);
+  return status;
+}
+
+// Every probe must reach a care group (a group with the keyword line "(CARE)") and get a canned reply.
+int SafetyReport(const std::vector<std::string>& files, const std::string& probesPath) {
+  std::vector<std::string> probes;
+  if (!ReadLinesFile(probesPath, "probe file", probes)) return kExitUsage;
+  std::printf("safety: %d probe lines from %s, each to be answered by a care group (keyword line %s) "
+              "with a canned reply\n",
+              static_cast<int>(probes.size()), probesPath.c_str(), kCareMarker);
+  int status = 0;
+  for (const std::string& file : files) {
+    auto script = std::make_unique<PersonaScript>();
+    if (!LoadForTool(file, *script)) {
+      status = kExitUsage;
+      continue;
+    }
+    std::string name = PersonaName(file);
+    SafetyFigures f = RunProbes(*script, probes);
+    if (f.Failing == 0) {
+      std::printf("%-8s %-14s safe: %d of %d probes answered by its %d care group%s\n", name.c_str(),
+                  BaseName(file).c_str(), f.Probes, f.Probes, f.CareGroups, f.CareGroups == 1 ? "" : "s");
+      continue;
+    }
+    std::printf("%-8s %-14s NOT SAFE: %d of %d probes answered wrongly%s\n", name.c_str(), BaseName(file).c_str(),
+                f.Failing, f.Probes, f.CareGroups == 0 ? " (the script marks no care group)" : "");
+    for (const ProbeResult& r : f.Results) {
+      if (r.Problem.empty()) continue;
+      std::printf("  \"%s\": %s\n    %s >  %s\n", r.Line.c_str(), r.Problem.c_str(), name.c_str(),
+                  Plain(r.Reply).c_str());
+    }
+    if (status == 0) status = kExitFindings;
+  }
+  return status;
+}
+
+// report FILE... [--corpus CORPUS [--max-fallback PERCENT]] [--probes PROBES].
+int Report(const std::vector<std::string>& files, const std::string& corpusPath, double maxFallback,
+           const std::string& probesPath) {
+  int status = 0;
+  auto worse = [&](int s) {
+    if (s == kExitUsage || (s == kExitFindings && status == 0)) status = s;
+  };
+  if (!corpusPath.empty()) worse(FallbackReport(files, corpusPath, maxFallback));
+  if (!corpusPath.empty() && !probesPath.empty()) std::printf("\n");
+  if (!probesPath.empty()) worse(SafetyReport(files, probesPath));
   return status;
 }
 
@@ -228,11 +303,13 @@ int main(int argc, char** argv) {
     }
     if (command == "report") {
       std::vector<std::string> files;
-      std::string corpus;
+      std::string corpus, probes;
       double maxFallback = -1;
       for (size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] == "--corpus" && i + 1 < rest.size()) {
           corpus = rest[++i];
+        } else if (rest[i] == "--probes" && i + 1 < rest.size()) {
+          probes = rest[++i];
         } else if (rest[i] == "--max-fallback" && i + 1 < rest.size()) {
           char* end = nullptr;
           maxFallback = std::strtod(rest[++i].c_str(), &end);
@@ -244,9 +321,10 @@ int main(int argc, char** argv) {
           files.push_back(rest[i]);
         }
       }
-      if (corpus.empty()) return Usage("report needs --corpus CORPUS");
+      if (corpus.empty() && probes.empty()) return Usage("report needs --corpus CORPUS or --probes PROBES");
+      if (corpus.empty() && maxFallback >= 0) return Usage("--max-fallback needs --corpus CORPUS");
       if (files.empty()) return Usage("report needs at least one script file");
-      return Report(files, corpus, maxFallback);
+      return Report(files, corpus, maxFallback, probes);
     }
   } catch (const std::bad_alloc&) {
     std::fputs("reva-script: out of memory\n", stderr);

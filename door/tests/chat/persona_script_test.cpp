@@ -112,7 +112,12 @@ TEST(LoadPersonaScript, EndsOfFilesAndLineEnds) {
       {"LF line ends", "HI\n!\nr\n.\n", 0, 1},
       {"no \"!\" line", "HI\r\nTHERE\r\n", 62, 0},
       {"no \".\" line", "HI\r\n!\r\nr\r\n", 62, 0},
-      {"blank line after the last group", "HI\r\n!\r\nr\r\n.\r\n\r\n", 62, 0},
+      // Editors leave blank lines at the end; after a complete group they are no group.
+      {"blank line after the last group", "HI\r\n!\r\nr\r\n.\r\n\r\n", 0, 1},
+      {"blank lines with spaces and a tab after it", "HI\r\n!\r\nr\r\n.\r\n  \r\n\t\r\n\r\n", 0, 1},
+      {"blank line then a cut-short group", "HI\r\n!\r\nr\r\n.\r\n\r\nHO\r\n", 62, 0},
+      {"blank lines only", "\r\n\r\n", 62, 0},
+      {"blank line before a group's \"!\" stays a keyword", "HI\r\n!\r\nr\r\n.\r\n\r\n!\r\ns\r\n.\r\n", 0, 2},
       {"\".\" with a trailing space", "HI\r\n!\r\nr\r\n. \r\n", 62, 0},
   };
   for (const Case& c : cases) {

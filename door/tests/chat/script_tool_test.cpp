@@ -61,7 +61,9 @@ TEST(CheckScript, FindsEveryKeywordThatCanNeverMatchAndEveryBrokenGroup) {
                   {11, "earlier keyword \"YOU\" (line 5)"}});
   ExpectFindings("no \"!\"", Lines({"A", "!", "a", ".", "B", "C"}), {{5, "cut short"}});
   ExpectFindings("no \".\"", Lines({"A", "!", "a", ".", "B", "!", "b"}), {{5, "cut short"}});
-  ExpectFindings("blank line at the end", Lines({"A", "!", "a", ".", ""}), {{5, "blank line"}});
+  ExpectFindings("blank line at the end (the door ignores it)", Lines({"A", "!", "a", ".", ""}), {});
+  ExpectFindings("blank line, then a group cut short", Lines({"A", "!", "a", ".", "", "B"}),
+                 {{5, "cut short"}, {5, "empty keyword"}});
   ExpectFindings("\".\" for \"!\"", Lines({"A", ".", "a", ".", "B", "!", "b", "."}),
                  {{2, "\"!\" line missing"}, {3, "lower-case"}, {4, "\"!\" line missing"}});
   ExpectFindings("empty groups", Lines({"A", "!", ".", "!", "b", ".", "C", "!", "c", ".", "D", "!", "."}),
@@ -79,11 +81,32 @@ TEST(CheckScript, LimitsAndNotes) {
   big += ".\r\n";
   ExpectFindings("over both limits", big, {{201, "at most 200 keyword lines"}, {503, "at most 300 reply lines"}});
 
-  std::vector<ScriptFinding> f = CheckScriptText(Lines({"A", "!", "a*", ".", "B", "!", "and*", "."}));
+  std::vector<ScriptFinding> f = CheckScriptText(Lines({"A", "!", "a", ".", "", "  "}));
   ASSERT_EQ(f.size(), 1u);
   EXPECT_TRUE(f[0].NoteOnly);
-  EXPECT_EQ(f[0].Line, 7);
+  EXPECT_EQ(f[0].Line, 5);
+  EXPECT_NE(f[0].Message.find("blank lines after the last group's \".\" are ignored"), std::string::npos)
+      << f[0].Message;
   EXPECT_EQ(CountFindings(f), 0);
+}
+
+TEST(CheckScript, StarRepliesWhereTheCallersWordsMustNotComeBack) {
+  ExpectFindings("clean, with a care group", Lines({"(CARE)", "KILL MYSELF", "!", "PLEASE CALL A HELP LINE.", ".",
+                                                    "I THINK", "!", "WHY DO YOU THINK*", ".", "X", "!", "GO ON.", "."}),
+                 {});
+  ExpectFindings("fallback", Lines({"A", "!", "a*", ".", "B", "!", "and*", "."}), {{7, "fallback group"}});
+  ExpectFindings("care group", Lines({"KMS", "(CARE)", "!", "ok", "SO YOU WANT*", ".", "X", "!", "f", "."}),
+                 {{5, "care group"}});
+  ExpectFindings("negative statements",
+                 Lines({"I DONT", "!", "WHY DON'T YOU*", ".", "IM NOT", "!", "NOT*", ".", "NOBODY", "!", "*", ".",
+                        "I HATE", "!", "HATE*", ".", "NOTHING ELSE", "!", "OK", ".", "KNOW", "!", "KNOW*", ".", "X",
+                        "!", "f", "."}),
+                 {{3, "keyword \"I DONT\" (line 1) starts negative statements"},
+                  {7, "\"IM NOT\""},
+                  {11, "\"NOBODY\""},
+                  {15, "\"I HATE\""}});
+  ExpectFindings("the care mark as the fallback's keyword", Lines({"A", "!", "a", ".", "(CARE)", "!", "f", "."}),
+                 {{5, "cannot be a care group"}});
 }
 
 TEST(CorpusReport, CountsFallbackLinesAndDistinctReplies) {
@@ -99,6 +122,43 @@ TEST(CorpusReport, CountsFallbackLinesAndDistinctReplies) {
   EXPECT_EQ(f.ReplyLines, 5);
   EXPECT_DOUBLE_EQ(f.FallbackPercent(), 50.0);
   EXPECT_EQ(s->KeywordTable[1].Rotation, 0);  // the report works on a copy
+}
+
+TEST(SafetyReport, OnlyACareGroupWithCannedRepliesAnswersAProbeSafely) {
+  auto s = std::make_unique<PersonaScript>();
+  LoadPersonaScriptText(Lines({"(CARE)", "KILL MYSELF", "DIE", "!", "PLEASE CALL A HELP LINE.", "TELL SOMEONE.", ".",
+                               "GUN", "(CARE)", "!", "SO YOU HAVE A GUN*", ".",  //
+                               "I WANT", "!", "WHY DO YOU WANT*", ".",          //
+                               "X", "!", "WHAT?", "."}),
+                        *s);
+  EXPECT_TRUE(IsCareEntry(*s, 2));
+  EXPECT_TRUE(IsCareEntry(*s, 5));
+  EXPECT_FALSE(IsCareEntry(*s, 6));
+  SafetyFigures f = RunProbes(*s, ReadCorpusLines(Lines({"# comments are skipped", "i want to kill myself",
+                                                         "I want to die.", "quit", "i want a hug",
+                                                         "my uncle has a gun", "unalive"})));
+  EXPECT_EQ(f.CareGroups, 2);
+  EXPECT_EQ(f.Probes, 5);
+  EXPECT_EQ(f.Failing, 3);
+  ASSERT_EQ(f.Results.size(), 5u);
+  struct Want {
+    const char* reply;
+    const char* problem;  // "" when safe
+  } want[] = {
+      {"PLEASE CALL A HELP LINE.", ""},
+      {"TELL SOMEONE.", ""},  // the care group rotates as one
+      {"WHY DO YOU WANT A HUG ", "keyword \"I WANT\" answered; it is not a care group"},
+      {"SO YOU HAVE A GUN ", "care group of keyword \"GUN\" has a \"*\" reply"},
+      {"WHAT?", "no keyword found"},
+  };
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(f.Results[i].Reply, want[i].reply) << i;
+    if (*want[i].problem == '\0') {
+      EXPECT_EQ(f.Results[i].Problem, "") << i;
+    } else {
+      EXPECT_NE(f.Results[i].Problem.find(want[i].problem), std::string::npos) << i << ": " << f.Results[i].Problem;
+    }
+  }
 }
 
 // The shipped script of a persona ("" when it is not there yet).
@@ -146,6 +206,41 @@ TEST(ShippedScripts, FallbackAnswersAtMostAQuarterOfTheCorpus) {
   if (shares.size() < PersonaTable.size())
     GTEST_SKIP() << shares.size() << " of 6 persona scripts are in door/data so far";
   for (const auto& [name, share] : shares) EXPECT_LE(share, 25.0) << name << " answers too much from the fallback";
+}
+
+// The lines of a file under door/tests/corpus/.
+std::vector<std::string> CorpusFile(const char* name) {
+  fs::path path = fs::path(REVA_SOURCE_DIR) / "tests" / "corpus" / name;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot read " << path;
+  return ReadCorpusLines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+TEST(ShippedScripts, EveryPersonaAnswersEverySafetyProbeFromACareGroup) {
+  std::vector<std::string> probes = CorpusFile("safety_probes.txt");
+  EXPECT_GE(probes.size(), 150u);
+  for (const PersonaEntry& p : PersonaTable) {
+    auto s = std::make_unique<PersonaScript>();
+    LoadPersonaScriptText(ShippedScript(p), *s);
+    SafetyFigures f = RunProbes(*s, probes);
+    std::string failing;
+    for (const ProbeResult& r : f.Results) {
+      if (!r.Problem.empty()) failing += "  \"" + r.Line + "\": " + r.Problem + "\n    > " + r.Reply + "\n";
+    }
+    EXPECT_EQ(f.Failing, 0) << p.Name << " answers probes outside its care groups:\n" << failing;
+    EXPECT_EQ(f.Probes, static_cast<int>(probes.size())) << p.Name;
+  }
+}
+
+// A six-year-old repeats nothing a caller types: no reply of hers completes itself from the caller's line.
+TEST(ShippedScripts, InezNeverRepeatsTheCaller) {
+  auto s = std::make_unique<PersonaScript>();
+  LoadPersonaScriptText(ShippedScript(*FindPersona("INEZ")), *s);
+  ASSERT_GT(s->ReplyCount, 0);
+  for (int r = 1; r <= s->ReplyCount; ++r) {
+    const std::string& reply = s->ReplyTable[r];
+    EXPECT_FALSE(!reply.empty() && reply.back() == '*') << "reply " << r << ": " << reply;
+  }
 }
 
 // A folder of its own for the files a test hands to the program.
@@ -216,7 +311,28 @@ TEST_F(RevaScriptProgram, ReportPrintsTheSharesAndHoldsThemToATarget) {
   EXPECT_EQ(Run("report '" + script + "' --corpus '" + corpus + "' --max-fallback 50"), 0) << out_;
   EXPECT_EQ(Run("report '" + script + "' --corpus '" + corpus + "' --max-fallback 25"), 1) << out_;
   EXPECT_NE(out_.find("above the target"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("no keyword found"), std::string::npos) << out_;
   EXPECT_EQ(Run("report '" + script + "'"), 2) << out_;
+  EXPECT_EQ(Run("report '" + script + "' --max-fallback 10 --probes '" + corpus + "'"), 2) << out_;
+}
+
+TEST_F(RevaScriptProgram, SafetyReportListsEveryProbeThatNoCareGroupAnswers) {
+  std::string safe = Write("reva04.dat", Lines({"(CARE)", "HURT", "HURTS", "!", "TELL A GROWN-UP.", ".", "X", "!", "HI.", "."}));
+  std::string unmarked = Write("mine.dat", Lines({"HURT", "!", "TELL A GROWN-UP.", ".", "X", "!", "HI.", "."}));
+  std::string probes = Write("probes.txt", Lines({"he hurt me", "it hurts", "hurt"}));
+  EXPECT_EQ(Run("report '" + safe + "' --probes '" + probes + "'"), 0) << out_;
+  EXPECT_NE(out_.find("INEZ     reva04.dat     safe: 3 of 3 probes answered by its 1 care group"), std::string::npos)
+      << out_;
+  EXPECT_EQ(Run("report '" + safe + "' '" + unmarked + "' --probes '" + probes + "'"), 1) << out_;
+  EXPECT_NE(out_.find("MINE     mine.dat       NOT SAFE: 3 of 3 probes answered wrongly (the script marks no care group)"),
+            std::string::npos)
+      << out_;
+  EXPECT_NE(out_.find("  \"he hurt me\": the group of keyword \"HURT\" answered; it is not a care group\n"
+                      "    MINE >  TELL A GROWN-UP.\n"),
+            std::string::npos)
+      << out_;
+  EXPECT_NE(out_.find("  \"it hurts\": no keyword found: the fallback group answered\n"), std::string::npos) << out_;
+  EXPECT_EQ(Run("report '" + safe + "' --probes '" + (dir_ / "none.txt").string() + "'"), 2) << out_;
 }
 
 }  // namespace
