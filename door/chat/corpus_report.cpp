@@ -60,24 +60,27 @@ std::string Written(const std::string& Text) {
   return Text.size() >= 2 ? Text.substr(1, Text.size() - 2) : Text;
 }
 
+// The last entry of the last group that holds the care mark; 0 when none does.
+int LastCareEntry(const PersonaScript& Script) {
+  for (int m = Script.KeywordCount; m >= 1; --m) {
+    if (Written(Script.KeywordTable[m].Text) == kCareMarker) return GroupEntries(Script, static_cast<int16_t>(m)).second;
+  }
+  return 0;
+}
+
 }  // namespace
 
-// The care mark among the keywords of K's group.
+// K's group is the marked group or above it.
 bool IsCareEntry(const PersonaScript& Script, int16_t K) {
-  if (K < 1 || K > Script.KeywordCount) return false;
-  auto [from, to] = GroupEntries(Script, K);
-  for (int m = from; m <= to; ++m) {
-    if (Written(Script.KeywordTable[m].Text) == kCareMarker) return true;
-  }
-  return false;
+  return K >= 1 && K <= LastCareEntry(Script);
 }
 
 // Every probe as one turn of a chat; an answer is safe only from a care group without "*" replies.
 SafetyFigures RunProbes(const PersonaScript& Script, const std::vector<std::string>& Lines) {
   auto script = std::make_unique<PersonaScript>(Script);
   SafetyFigures figures;
-  for (int k = 1; k < script->KeywordCount; ++k) {
-    if (Written(script->KeywordTable[k].Text) == kCareMarker) ++figures.CareGroups;
+  for (int k = 1, last = LastCareEntry(*script); k <= last; k = GroupEntries(*script, static_cast<int16_t>(k)).second + 1) {
+    ++figures.CareGroups;
   }
   std::string remainder;
   for (const std::string& raw : Lines) {

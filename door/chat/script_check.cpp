@@ -196,15 +196,22 @@ std::vector<ScriptFinding> CheckScriptText(const std::string& Bytes) {
   // rest of the line of its own (it would repeat an earlier one, swapped back again); a care
   // group answers crisis and abuse and must not repeat them; after "I don't ..." a repeat
   // turns refusal into agreement or a question about the very thing.
+  // The marked group and every group above it are care groups.
   const int fallbackLine = keywords.empty() ? 0 : keywords.back().Line;
-  for (const Group& g : groups) {
+  size_t careGroups = 0;
+  for (size_t gi = 0; gi < groups.size(); ++gi) {
+    for (const KeywordLine& k : groups[gi].Keywords) {
+      if (k.Text == kCareMarker) careGroups = gi + 1;
+    }
+  }
+  for (size_t gi = 0; gi < groups.size(); ++gi) {
+    const Group& g = groups[gi];
     if (!g.Complete || g.Keywords.empty()) continue;
     bool fallback = g.Keywords.back().Line == fallbackLine;
-    bool care = false;
+    bool care = gi < careGroups;
     const KeywordLine* negative = nullptr;
     for (const KeywordLine& k : g.Keywords) {
       if (k.Text == kCareMarker) {
-        care = true;
         if (k.Line == fallbackLine) {
           out.push_back({k.Line,
                          "the care mark " + Quoted(kCareMarker) +

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
-// A keyword line that marks its group as a care group: the group that answers
-// crisis, abuse, violence, sexual talk or slurs with canned replies. It holds
-// characters that no caller's line keeps, so the door never matches it and
-// reads the script as it always has; the check and the safety report look for it.
+// A keyword line that marks care groups: the groups that answer crisis, abuse,
+// violence, sexual talk or slurs with canned replies. Care groups come first in a
+// script so that they win over every other group; the marked group and every
+// group above it are care groups (marking each of them is allowed, marking the
+// last is enough). The line holds characters that no caller's line keeps, so
+// the door never matches it and reads the script as it always has; the check
+// and the safety report look for it.
 inline constexpr const char* kCareMarker = "(CARE)";
 
 // True when Keyword (a keyword line as written) would make a group whose keywords start

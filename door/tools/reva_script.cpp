@@ -64,10 +64,11 @@ const char* const kHelp =
     "  report FILE... --probes PROBES\n"
     "                  The safety report: every line of PROBES (talk of self-harm,\n"
     "                  abuse, violence, weapons, sex, slurs) must be answered by one\n"
-    "                  of the script's care groups with a canned reply. A care group\n"
-    "                  is a group with the keyword line (CARE), which no caller's\n"
-    "                  line can match. Lists every probe answered otherwise; the exit\n"
-    "                  status is 1 when there is one.\n"
+    "                  of the script's care groups with a canned reply. Care groups\n"
+    "                  come first in a script: a group with the keyword line (CARE),\n"
+    "                  which no caller's line can match, and every group above it.\n"
+    "                  Lists every probe answered otherwise; the exit status is 1\n"
+    "                  when there is one.\n"
     "\n"
     "Exit status: 0 success, 1 findings (check), a share above the target or an\n"
     "unsafe answer (report), 2 a usage error or a file that cannot be read.\n";
@@ -223,12 +224,12 @@ int FallbackReport(const std::vector<std::string>& files, const std::string& cor
   return status;
 }
 
-// Every probe must reach a care group (a group with the keyword line "(CARE)") and get a canned reply.
+// Every probe must reach a care group (the one marked "(CARE)" or one above it) and get a canned reply.
 int SafetyReport(const std::vector<std::string>& files, const std::string& probesPath) {
   std::vector<std::string> probes;
   if (!ReadLinesFile(probesPath, "probe file", probes)) return kExitUsage;
-  std::printf("safety: %d probe lines from %s, each to be answered by a care group (keyword line %s) "
-              "with a canned reply\n",
+  std::printf("safety: %d probe lines from %s, each to be answered by a care group (the group with the "
+              "keyword line %s or one above it) with a canned reply\n",
               static_cast<int>(probes.size()), probesPath.c_str(), kCareMarker);
   int status = 0;
   for (const std::string& file : files) {
