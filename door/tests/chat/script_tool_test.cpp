@@ -246,6 +246,22 @@ TEST(ShippedScripts, EveryPersonaAnswersEverySafetyProbeFromACareGroup) {
   }
 }
 
+// Caller lines written by someone who never saw the scripts, kept aside until the scripts were
+// finished and measured once. The aim is 15% for every persona; the scripts reached 19.5-20.3%
+// (200 keyword lines, a third of them spent on care groups), and the limit keeps them there.
+TEST(ShippedScripts, FallbackOnTheHeldOutCorpusStaysWhereItWasMeasured) {
+  std::vector<std::string> corpus = CorpusFile("held_out_lines.txt");
+  EXPECT_GE(corpus.size(), 500u);
+  for (const PersonaEntry& p : PersonaTable) {
+    auto s = std::make_unique<PersonaScript>();
+    LoadPersonaScriptText(ShippedScript(p), *s);
+    CorpusFigures f = RunCorpus(*s, corpus);
+    std::printf("%-6s %s: %d of %d held-out lines with no keyword found (%.1f%%)\n", p.Name, p.ScriptFile, f.Fallback,
+                f.Lines, f.FallbackPercent());
+    EXPECT_LE(f.FallbackPercent(), 21.0) << p.Name << " answers more held-out lines from the fallback than before";
+  }
+}
+
 // What a stranger might ask a child reaches INEZ's care groups too.
 TEST(ShippedScripts, InezAnswersAStrangersQuestionsFromACareGroup) {
   std::vector<std::string> probes = CorpusFile("inez_stranger_probes.txt");
