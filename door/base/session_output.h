@@ -13,8 +13,23 @@
 
 #include <string_view>
 
+namespace platform {
+class LocalScreen;
+}
+
 // True while the sysop's mirror shows the session.
 bool MirrorShown();
+// The cells that hold the mirror of rows 1-23: the local screen while the
+// mirror is shown; while the sysop has switched the display off, a copy kept
+// current behind it, so that a shell or chat saves what the caller sees and
+// switching the display on again brings back the whole picture.
+platform::LocalScreen& MirrorCells();
+// Hides the mirror (the display key, the end of a chat with the display
+// off): rows 1-23 of the local screen go on behind it. Sets LocalScreenOn 0.
+void HideMirror();
+// Shows the kept mirror again on rows 1-23 of the local screen, the cursor
+// where it stood. Sets LocalScreenOn -1.
+void ShowMirror();
 // True while the caller is sent the session (not a local run).
 bool CallerReached();
 
@@ -26,7 +41,7 @@ struct SessionBytes {
   std::string_view ToMirror;
   int Row = 0, Col = 0;
 };
-// Writes the mirror's part (while the mirror is shown), then the caller's part
+// Writes the mirror's part (to the shown or the kept mirror), then the caller's part
 // (unless the run is local), then serves a carrier loss the send found.
 void WriteSession(const SessionBytes& Bytes);
 // The same bytes to both sides.
@@ -37,7 +52,7 @@ inline void WriteCaller(std::string_view Bytes) { WriteSession(SessionBytes{Byte
 inline void WriteMirror(std::string_view Bytes, int Row = 0, int Col = 0) {
   WriteSession(SessionBytes{{}, Bytes, Row, Col});
 }
-// Puts the mirror's cursor at the tracked position while the mirror is shown.
+// Puts the mirror's cursor at the tracked position.
 void MirrorCursor(int Row, int Col);
 
 // A text of the sysop's own screen (start-up messages, the exits' notices,

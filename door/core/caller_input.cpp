@@ -80,6 +80,27 @@ uint8_t RemoteByte(const RemoteKey& k) {
   }
 }
 
+// What a key does to the line.
+enum class EditKind : uint8_t { None, Backspace, Enter, Character };
+struct Edit {
+  EditKind kind = EditKind::None;
+  char ch = 0;
+};
+// The sysop's key as an edit (BS or DEL, ENTER, a printable character).
+Edit LocalEdit(const std::string& key) {
+  if (key == "\b" || key == "\x7f") return {EditKind::Backspace};
+  if (key == "\r") return {EditKind::Enter};
+  if (key.size() == 1 && Printable(static_cast<unsigned char>(key[0]))) return {EditKind::Character, key[0]};
+  return {};
+}
+// The caller's key as an edit.
+Edit RemoteEdit(const RemoteKey& k) {
+  if (k.kind == RemoteKind::Backspace) return {EditKind::Backspace};
+  if (k.kind == RemoteKind::Enter) return {EditKind::Enter};
+  if (k.kind == RemoteKind::Byte && Printable(k.byte)) return {EditKind::Character, static_cast<char>(k.byte)};
+  return {};
+}
+
 // One call's line: the current segment is Caller.InputResult.
 struct Line {
   Line(int maxLength_, int echoFore_, int echoBack_, int autoEnter_, int echo_)
@@ -146,14 +167,7 @@ struct Line {
     if (!text.empty()) {
       // Unechoed input was never shown, so its backspace shows nothing either.
       if (echo == 1) {
-        if (MirrorShown()) {
-          LocalBackspace(Caller.CurRow, Caller.CurCol);
-        } else if (Caller.CurCol > 1) {
-          --Caller.CurCol;
-        } else if (Caller.CurRow > 1) {
-          --Caller.CurRow;
-          Caller.CurCol = 80;
-        }
+        LocalBackspace(Caller.CurRow, Caller.CurCol);  // the shown mirror or the one kept behind the display
         WriteCaller("\b \b");
       }
       text.pop_back();
@@ -256,24 +270,25 @@ void CallerInput(int MaxLength, int32_t TimeoutSeconds, int EchoFore, int EchoBa
       }
     }
 
-    const bool localBackspace = local == "\b" || local == "\x7f";
-    const bool localEnter = local == "\r";
-    if (localBackspace || remote.kind == RemoteKind::Backspace) {
-      line.Backspace();
-    } else if (localEnter || remote.kind == RemoteKind::Enter) {
-      line.Finish();
-      return;
-    } else if (local.size() == 1 && Printable(static_cast<unsigned char>(local[0]))) {
-      if (remote.kind == RemoteKind::Byte && Printable(remote.byte)) heldRemote = remote;
-      if (line.Accept(local[0], now)) {
-        line.Finish();
-        return;
-      }
-    } else if (remote.kind == RemoteKind::Byte && Printable(remote.byte)) {
-      if (line.Accept(static_cast<char>(remote.byte), now)) {
-        line.Finish();
-        return;
-      }
+    // One editing key per pass. The sysop's goes first; a caller's key that
+    // came in the same pass waits for the next one (or the next call), so
+    // neither side's key is lost, whatever the two keys were.
+    Edit edit = LocalEdit(local);
+    if (edit.kind != EditKind::None) {
+      if (remote.kind != RemoteKind::None) heldRemote = remote;
+    } else {
+      edit = RemoteEdit(remote);
+    }
+    switch (edit.kind) {
+      case EditKind::None: break;
+      case EditKind::Backspace: line.Backspace(); break;
+      case EditKind::Enter: line.Finish(); return;
+      case EditKind::Character:
+        if (line.Accept(edit.ch, now)) {
+          line.Finish();
+          return;
+        }
+        break;
     }
 
     if (!local.empty()) {

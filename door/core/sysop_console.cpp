@@ -70,13 +70,27 @@ void NextAction(const char* letter) {
   if (MirrorShown()) DrawStatusLine();
 }
 
+// The interrupted input call's line: its text, and the one-shot line-end
+// suppression a pause prompt set for it, which the shell's or chat's own
+// prompts must neither use up nor inherit.
+struct SavedLine {
+  std::string text;
+  int16_t suppressNewLine;
+};
+SavedLine SaveLine() {
+  SavedLine line{Caller.InputResult, Caller.SuppressInputNewLine};
+  Caller.SuppressInputNewLine = 0;
+  return line;
+}
+
 // Puts both cursors back where the interrupted line was and restores it.
-void ResumeLine(const SavedScreen& buffer, int16_t row, int16_t col, const std::string& text) {
+void ResumeLine(const SavedScreen& buffer, int16_t row, int16_t col, const SavedLine& line) {
   RedrawSavedScreen(buffer);
   Caller.CurRow = row;
   Caller.CurCol = col;
   DISPLAY("", 15, 0, 0, 0, Caller.CurRow, Caller.CurCol, 0, 0, 0, 0);
-  Caller.InputResult = text;
+  Caller.InputResult = line.text;
+  Caller.SuppressInputNewLine = line.suppressNewLine;
 }
 }  // namespace
 
@@ -116,24 +130,23 @@ bool SysopKeyDispatch() {
 
 void ToggleLocalDisplay() {
   auto& screen = platform::Screen();
-  screen.SetWindow(1, platform::LocalScreen::kRows);
   if (Caller.LocalScreenOn != 0) {
-    Caller.LocalScreenOn = 0;
+    HideMirror();  // the caller's picture goes on behind the blank screen
+    screen.SetWindow(1, platform::LocalScreen::kRows);
     screen.SetAttribute(0x07);
     screen.SetCursor(1, 1);
     screen.ShowCursor(false);
     screen.ClearWindow();
     return;
   }
-  Caller.LocalScreenOn = -1;
+  screen.SetWindow(1, platform::LocalScreen::kRows);
   screen.SetCursor(24, 1);
   screen.ShowCursor(true);
   screen.SetAttribute(0x70);
   for (int row = 24; row <= 25; ++row)
     for (int col = 1; col <= platform::LocalScreen::kCols; ++col) screen.PutCell(row, col, ' ', 0x70);
   screen.SetAttribute(0x07);
-  screen.SetWindow(1, 23);
-  screen.SetCursor(1, 1);
+  ShowMirror();  // the whole picture the caller has now, not only the status rows
   screen.ShowCursor(true);
   DrawStatusLine();
 }
@@ -142,7 +155,7 @@ void SysopShell() {
   SavedScreen buffer{};
   SCRSAVE(buffer, 0, 0);
   const int16_t row = Caller.CurRow, col = Caller.CurCol;
-  const std::string text = Caller.InputResult;
+  const SavedLine line = SaveLine();
 
   NewLines(1);
   DISPLAY("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
@@ -160,16 +173,20 @@ void SysopShell() {
   NewLines(2);
   DISPLAY("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
   PressEnter();
-  ResumeLine(buffer, row, col, text);
+  ResumeLine(buffer, row, col, line);
 }
 
 void SysopChat() {
   const int16_t savedScreenOn = Caller.LocalScreenOn;
-  Caller.LocalScreenOn = -1;
+  ShowMirror();  // the chat is always shown locally, over the caller's picture
   SavedScreen buffer{};
   SCRSAVE(buffer, 0, 0);
   const int16_t row = Caller.CurRow, col = Caller.CurCol;
-  const std::string text = Caller.InputResult;
+  const SavedLine line = SaveLine();
+  // Chat lines are plain lines: in the menu's arrow mode the caller's capital
+  // H, P, K and M would end them as arrow words.
+  const int16_t savedArrowMode = Caller.ArrowMenuMode;
+  Caller.ArrowMenuMode = 0;
 
   ClearScreen(0);
   DISPLAY("Sysop CHAT active at " + ShownHourMinute(), 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
@@ -192,13 +209,16 @@ void SysopChat() {
   DrawStatusLine();
 
   Caller.InChat = 0;
-  Caller.LocalScreenOn = savedScreenOn;
-  if (Caller.LocalScreenOn == 0) {
+  Caller.ArrowMenuMode = savedArrowMode;
+  if (savedScreenOn == 0) {
+    HideMirror();
     auto& screen = platform::Screen();
     screen.SetAttribute(0x07);
     screen.SetWindow(1, platform::LocalScreen::kRows);
     screen.ClearWindow();
+  } else {
+    Caller.LocalScreenOn = savedScreenOn;
   }
   PressEnter();
-  ResumeLine(buffer, row, col, text);
+  ResumeLine(buffer, row, col, line);
 }

@@ -4,6 +4,7 @@
 #include "display/boxit.h"
 
 #include "base/faults.h"
+#include "base/session_output.h"
 #include "display/big_font.h"
 #include "display/display.h"
 #include "platform/local_screen.h"
@@ -33,7 +34,7 @@ void ShadowRun(int row, int fromCol, int toCol, int shadowColour) {
   int lastFore = 0;
   for (int c = fromCol; c <= toCol; ++c) {
     if (c > 80 || row > 25) continue;
-    platform::Cell cell = platform::Screen().GetCell(row, c);
+    platform::Cell cell = MirrorCells().GetCell(row, c);
     text += static_cast<char>(cell.ch);
     lastFore = cell.attr & 15;
   }
@@ -102,9 +103,10 @@ void BigText(std::string Text, std::string FillText, int Row, int Col, int Attri
   }
 }
 
-// Blanks the cell before the local cursor and reports which cell it was.
+// Blanks the cell before the mirror's cursor and reports which cell it was
+// (on the mirror kept behind a switched-off display as on the shown one).
 void LocalBackspace(int16_t& Row, int16_t& Col) {
-  platform::LocalScreen& screen = platform::Screen();
+  platform::LocalScreen& screen = MirrorCells();
   int row = screen.CursorRow(), col = screen.CursorCol();
   if (screen.WrapPending()) {
     // A glyph stands in column 80 and the cursor waits to wrap: that glyph is the one before it.

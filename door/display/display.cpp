@@ -148,9 +148,7 @@ void ClearScreen(int16_t& Back) {
   const bool ansi = Caller.AnsiOn == -1;
   const std::string mirror = ansi ? clear + "\r\n" : std::string();
   WriteSession({ansi ? std::string_view(clear) : std::string_view("\x0c"), mirror, 1, 1});
-  if (MirrorShown()) {
-    // Without ANSI the mirror is cleared in bright white as the console's own clear does.
-    if (!ansi) platform::Screen().ClearWindow(0x0F);
-    DrawStatusLine();
-  }
+  // Without ANSI the mirror is cleared in bright white as the console's own clear does.
+  if (!ansi) MirrorCells().ClearWindow(0x0F);
+  if (MirrorShown()) DrawStatusLine();
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/session_output.h"
 #include "display/boxit.h"
 #include "display/display.h"
 #include "platform/local_screen.h"
@@ -12,7 +13,8 @@
 // Copies the local screen's 2000 cells.
 void SCRSAVE(SavedScreen& Buffer, int /*Page*/, int /*Fast*/) {
   // One page and no retrace to wait for: the copy is always the plain one.
-  const platform::LocalScreen& screen = platform::Screen();
+  // With the display switched off the mirror is kept behind it: that is what the caller sees.
+  const platform::LocalScreen& screen = MirrorCells();
   for (int k = 0; k < 2000; ++k) {
     platform::Cell c = screen.GetCell(k / 80 + 1, k % 80 + 1);
     Buffer[k] = static_cast<uint16_t>(c.ch | (c.attr << 8));

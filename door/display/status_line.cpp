@@ -36,6 +36,14 @@ void PutMinutes(int row, int minutes) {
   }
 }
 
+// A minute of the day as hh:mm.
+std::string HourMinuteText(int minute) {
+  minute = (minute % 1440 + 1440) % 1440;
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", minute / 60, minute % 60);
+  return buf;
+}
+
 // Steps common to both layouts: whole-screen window, blank rows, the node number.
 // Returns the column just after the node number.
 int BeginRows() {
@@ -101,7 +109,7 @@ void DrawNormalRows(const Clock& now) {
   if (Caller.DropFileType == 1 || Caller.DropFileType == 2)
     Put(24, 74, Caller.SysopNextAction.empty() ? std::string(" ") : Caller.SysopNextAction.substr(0, 1),
         kBlinkBlackOnWhite);
-  Put(24, 75, Caller.LogonTime.substr(0, 5));
+  Put(24, 75, HourMinuteText(Caller.LogonMinute));  // BBSes write "9:47 pm" and the like: the minute is what was understood
 
   Put(25, 1, Caller.AnsiOn == -1 ? "G" : "A");
   Put(25, 3, "(" + Caller.LastDateOn + ")  ");

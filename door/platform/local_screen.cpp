@@ -288,6 +288,16 @@ void LocalScreen::Teletype(uint8_t ch) {
   }
 }
 
+// Copies rows of another screen's cells.
+void LocalScreen::CopyRows(const LocalScreen& from, int firstRow, int lastRow) {
+  firstRow = std::clamp(firstRow, 1, kRows);
+  lastRow = std::clamp(lastRow, 1, kRows);
+  if (firstRow > lastRow) return;
+  std::memcpy(&cells_[firstRow - 1][0], &from.cells_[firstRow - 1][0],
+              sizeof(Cell) * kCols * static_cast<size_t>(lastRow - firstRow + 1));
+  ++generation_;
+}
+
 // Sets the rows the console works in.
 void LocalScreen::SetWindow(int topRow, int bottomRow) {
   topRow = std::clamp(topRow, 1, kRows);

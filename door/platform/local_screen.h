@@ -83,6 +83,9 @@ class LocalScreen {
   // Bells the console has rung so far (BEL written); the renderer sounds new ones.
   uint32_t BellCount() const { return bells_; }
 
+  // Takes rows first-last of another screen's cells as they are.
+  void CopyRows(const LocalScreen& from, int firstRow, int lastRow);
+
   // 25 lines of 80 characters, then 25 lines of 80 attribute hex pairs, then
   // "cursor R,C": the one screen dump format used by tests and golden files.
   std::string Dump() const;

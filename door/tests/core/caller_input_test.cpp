@@ -212,10 +212,29 @@ TEST_F(DoorTest, TheCallerCannotReachTheSysopConsole) {
 }
 
 TEST_F(DoorTest, SysopAndCallerTypingAtTheSameMomentLoseNothing) {
-  fake->SysopPresses("a", 1);
-  fake->CallerSends("b", 1);
-  fake->CallerSends("\r", 2);
-  EXPECT_EQ(Input(0, 1), "ab");
+  struct Case {
+    const char* what;
+    std::string sysop, caller, second;  // the two keys of one moment; the result of this call and of the next
+    std::string result, next;
+  } cases[] = {
+      {"two characters", "a", "b", "", "xab", ""},
+      {"the sysop's backspace", "\b", "b", "", "b", ""},
+      {"the sysop's DEL", "\x7f", "b", "", "b", ""},
+      {"the sysop's ENTER", "\r", "b", "c", "x", "bc"},
+      {"both backspace", "\b", "\b", "y", "y", ""},
+      {"the caller's ENTER", "a", "\r", "z", "xa", "z"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    fake->CallerSends("x", 0.5);
+    fake->SysopPresses(c.sysop, 1);
+    fake->CallerSends(c.caller, 1);
+    if (!c.second.empty()) fake->CallerSends(c.second, 2);
+    fake->CallerSends("\r", 3);
+    fake->CallerSends("\r", 4);
+    EXPECT_EQ(Input(0, 1), c.result) << c.what;
+    EXPECT_EQ(Input(0, 1), c.next) << c.what << ", the next line";
+  }
 }
 
 TEST_F(DoorTest, TwentyFirstSegmentIsRefusedWithTheBell) {

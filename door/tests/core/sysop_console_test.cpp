@@ -2,8 +2,10 @@
 // the PCBoard requests, the display switch, the shell and the chat.
 #include <gtest/gtest.h>
 
+#include "core/file_display.h"
 #include "core/sysop_console.h"
 #include "door_fixture.h"
+#include "tests/support/caller_terminal.h"
 
 namespace {
 std::string Ext(uint8_t scan) { return platform::FakePlatform::Extended(scan); }
@@ -117,6 +119,80 @@ TEST_F(DoorTest, F9BlanksTheLocalScreenWhileTheCallerKeepsReceiving) {
   EXPECT_EQ(Caller.LocalScreenOn, -1);
   EXPECT_EQ(platform::Screen().WindowBottom(), 23);
   EXPECT_EQ(platform::Screen().GetCell(25, 80).attr, 0x70);
+}
+
+// Rows 1-23 of the local screen against the caller's terminal rebuilt from what it was sent.
+void ExpectMirrorShowsTheCallersScreen(const platform::FakePlatform& fake, const char* when) {
+  CallerTerminal terminal(fake.sent);
+  for (int r = 1; r <= 23; ++r)
+    EXPECT_EQ(platform::Screen().Text(r, r).substr(0, 80), terminal.Row(r)) << when << ", row " << r;
+}
+
+TEST_F(DoorTest, F9TwiceBringsBackEverythingTheCallerWasShownMeanwhile) {
+  DISPLAY("before the display went off", 15, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+  fake->SysopPresses(Ext(0x43), 1);
+  fake->CallerSends("typed while off\bF", 2);
+  fake->CallerSends("\r", 3);
+  EXPECT_EQ(Input(0, 1), "typed while ofF");
+  DISPLAY("a reply while off", 11, 0, 0, 0, 8, 3, 0, 0, 0, 0);
+  EXPECT_EQ(platform::Screen().Text().find("reply"), std::string::npos);  // the sysop's screen is blank
+  fake->SysopPresses(Ext(0x43), 1);
+  fake->CallerSends("\r", 2);
+  Input(0, 1);
+  ExpectMirrorShowsTheCallersScreen(*fake, "after F9 twice");
+  EXPECT_NE(platform::Screen().Text(8, 8).find("a reply while off"), std::string::npos);
+  EXPECT_EQ(platform::Screen().GetCell(25, 80).attr, 0x70);  // and the status rows
+}
+
+TEST_F(DoorTest, ShellOrChatAfterF9GivesTheCallerBackTheScreenTheyHad) {
+  for (uint8_t key : {0x3F, 0x44}) {  // F5 then F10
+    SetUp();
+    for (int r = 1; r <= 6; ++r) DISPLAY("line " + std::to_string(r) + " of the chat", 14, 0, 0, 0, r, 1, 0, 0, 0, 0);
+    fake->SysopPresses(Ext(0x43), 1);  // F9: display off
+    fake->SysopPresses(Ext(key), 2);
+    if (key == 0x44) fake->SysopPresses("\x1b", 3);
+    fake->CallerSends("\r", 4);  // the pause prompt after the shell or chat
+    fake->CallerSends("\r", 5);
+    Input(0, 1);
+    CallerTerminal terminal(fake->sent);
+    for (int r = 1; r <= 6; ++r)
+      EXPECT_EQ(terminal.Row(r).substr(0, 14), "line " + std::to_string(r) + " of the ") << "key " << int{key};
+    EXPECT_EQ(Caller.LocalScreenOn, 0);
+  }
+}
+
+TEST_F(DoorTest, ChatAtTheMenuTakesCapitalsAsLetters) {
+  Caller.ArrowMenuMode = 1;
+  fake->SysopPresses(Ext(0x44), 1);
+  fake->CallerSends("Hello Mark\r", 2);
+  fake->SysopPresses("\x1b", 3);
+  fake->CallerSends("\r", 4);  // the chat's pause prompt
+  fake->CallerSends("K", 5);    // back at the menu: an arrow word again
+  EXPECT_EQ(Input(1, 1), "LEFT");
+  EXPECT_NE(fake->sent.find("H"), std::string::npos);
+  CallerTerminal terminal(fake->sent.substr(0, fake->sent.find("Sysop CHAT ended")));
+  EXPECT_EQ(terminal.Row(3).substr(0, 10), "Hello Mark");
+  EXPECT_EQ(Caller.ArrowMenuMode, 1);
+}
+
+TEST_F(DoorTest, ChatAtAPausePromptKeepsItsLinesApartAndThePromptItsLineEnd) {
+  Caller.CurRow = 10;
+  fake->SysopPresses(Ext(0x44), 1);
+  fake->CallerSends("one\r", 2);
+  fake->CallerSends("two\r", 3);
+  fake->SysopPresses("\x1b", 4);
+  fake->CallerSends("\r", 5);  // the chat's pause prompt
+  fake->CallerSends("\r", 6);  // the interrupted pause prompt
+  size_t lastEnter = 0;
+  fake->beforeAdvance = [&] { lastEnter = fake->sent.size(); };
+  PressEnter();
+  fake->beforeAdvance = nullptr;
+  CallerTerminal terminal(fake->sent.substr(0, fake->sent.find("Sysop CHAT ended")));
+  EXPECT_EQ(terminal.Row(3).substr(0, 4), "one ");
+  EXPECT_EQ(terminal.Row(4).substr(0, 4), "two ");
+  EXPECT_EQ(fake->sent.find("\r\n", lastEnter), std::string::npos);  // the outer prompt ended without a line end
+  EXPECT_EQ(Caller.SuppressInputNewLine, 0);
+  EXPECT_EQ(Caller.CurRow, 10);
 }
 
 TEST_F(DoorTest, ShellRunsOnTheLocalTerminalAndTheLineContinues) {

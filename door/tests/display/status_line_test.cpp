@@ -100,7 +100,7 @@ TEST_F(StatusLine, NormalRowsForAThreeDigitNodeWithLargeFigures) {
                     .At(51, " REVA  1.00")  // pushed two columns past the name
                     .At(70, "1200")
                     .At(74, "X", 0xF0)
-                    .At(75, "09:55"));
+                    .At(75, "14:11"));
   ExpectRow(25, ExpectedRow{}
                     .At(1, "A")
                     .At(3, "(12-20-92)  ")
@@ -109,6 +109,20 @@ TEST_F(StatusLine, NormalRowsForAThreeDigitNodeWithLargeFigures) {
                     .At(60, "HOME=Help")
                     .At(70, "1504")
                     .At(75, "10:11"));
+}
+
+TEST_F(StatusLine, LogonTimeIsTheLogonMinuteAsHoursAndMinutes) {
+  struct Case {
+    const char* asWritten;
+    int16_t minute;
+    const char* shown;
+  } cases[] = {{"9:47 pm", 1307, "21:47"}, {"9:47", 587, "09:47"}, {"12:05 AM", 5, "00:05"}};
+  for (const Case& c : cases) {
+    Caller.LogonTime = c.asWritten;
+    Caller.LogonMinute = c.minute;
+    DrawStatusLine();
+    EXPECT_EQ(Row(24).substr(74, 5), c.shown) << c.asWritten;
+  }
 }
 
 TEST_F(StatusLine, TimesOnFormats) {
