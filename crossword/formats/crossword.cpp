@@ -253,21 +253,38 @@ std::string utf8_to_latin1(const std::string& text) {
     return out;
 }
 
+std::string one_line(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return out;
+}
+
+static void clean_texts(Crossword& c) {
+    for (std::string* s : {&c.title, &c.author, &c.copyright}) *s = one_line(*s);
+    for (auto& clue : c.clues) clue.second = one_line(clue.second);
+}
+
 bool read_crossword(Format format, const std::string& bytes, Crossword& out, std::string& why) {
     out = Crossword();
+    bool ok = false;
     switch (format) {
-        case Format::Ipuz: return read_ipuz(bytes, out, why);
-        case Format::Puz: return read_puz(bytes, out, why);
-        case Format::Xd: return read_xd(bytes, out, why);
+        case Format::Ipuz: ok = read_ipuz(bytes, out, why); break;
+        case Format::Puz: ok = read_puz(bytes, out, why); break;
+        case Format::Xd: ok = read_xd(bytes, out, why); break;
         default: why = "it is not a puzzle file (.ipuz, .puz or .xd)."; return false;
     }
+    if (ok) clean_texts(out);
+    return ok;
 }
 
 std::string write_crossword(Format format, const Crossword& crossword) {
+    Crossword c = crossword;
+    clean_texts(c);
     switch (format) {
-        case Format::Ipuz: return write_ipuz(crossword);
-        case Format::Puz: return write_puz(crossword);
-        case Format::Xd: return write_xd(crossword);
+        case Format::Ipuz: return write_ipuz(c);
+        case Format::Puz: return write_puz(c);
+        case Format::Xd: return write_xd(c);
         default: return "";
     }
 }

@@ -63,6 +63,9 @@ std::string utf8_to_cp437(const std::string& text);
 std::string cp437_to_utf8(const std::string& text);
 std::string latin1_to_utf8(const std::string& text);
 std::string utf8_to_latin1(const std::string& text);
+// `text` with its control characters (line ends, tabs, NUL) as spaces: the
+// formats hold each text on one line or up to a NUL.
+std::string one_line(const std::string& text);
 // True when `text` is well-formed UTF-8.
 bool valid_utf8(const std::string& text);
 

@@ -85,6 +85,7 @@ bool read_ipuz(const std::string& bytes, Crossword& out, std::string& why) {
         if (close != std::string::npos && close > first + 5)
             text = text.substr(first + 5, close - first - 5);
     }
+    if (!valid_utf8(text)) return fail(why, "it is not UTF-8 text, as JSON must be.");
     JsonValue root;
     if (!parse_json(text, root, why)) return false;
     if (!root.is_object()) return fail(why, "it is not an ipuz object.");
@@ -206,10 +207,10 @@ bool read_ipuz(const std::string& bytes, Crossword& out, std::string& why) {
     if (const JsonValue* clues = root.find("clues"); clues && clues->is_object()) {
         for (const auto& group : clues->members) {
             // "Across", "Down", or "Across:label" with a heading of its own.
-            const std::string dir = group.first.substr(0, group.first.find(':'));
+            const std::string dir = group.name.substr(0, group.name.find(':'));
             const char d = dir == "Across" ? 'A' : dir == "Down" ? 'D' : 0;
-            if (!d || !group.second.is_array()) continue;
-            for (const JsonValue& clue : group.second.items) {
+            if (!d || !group.value.is_array()) continue;
+            for (const JsonValue& clue : group.value.items) {
                 int number = 0;
                 const JsonValue* text = nullptr;
                 if (clue.is_array() && clue.items.size() >= 2) {

@@ -10,8 +10,8 @@
 namespace written::formats {
 
 const JsonValue* JsonValue::find(const std::string& name) const {
-    for (const auto& member : members)
-        if (member.first == name) return &member.second;
+    for (const JsonMember& member : members)
+        if (member.name == name) return &member.value;
     return nullptr;
 }
 
@@ -118,7 +118,7 @@ private:
             skip_space();
             JsonValue member;
             if (!value(member, depth + 1)) return false;
-            out.members.emplace_back(std::move(name), std::move(member));
+            out.members.push_back(JsonMember{std::move(name), std::move(member)});
             skip_space();
             if (pos_ < s_.size() && s_[pos_] == ',') {
                 ++pos_;

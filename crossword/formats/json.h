@@ -3,10 +3,11 @@
 // the line and column where it goes wrong, never half read.
 #pragma once
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace written::formats {
+
+struct JsonMember;
 
 struct JsonValue {
     enum class Kind { Null, Bool, Number, String, Array, Object };
@@ -15,7 +16,7 @@ struct JsonValue {
     double number = 0;
     std::string text;  // a string's value (UTF-8), or a number as written
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    std::vector<JsonMember> members;  // an object's, in the file's order
 
     bool is_null() const { return kind == Kind::Null; }
     bool is_string() const { return kind == Kind::String; }
@@ -27,6 +28,11 @@ struct JsonValue {
     const JsonValue* find(const std::string& name) const;
     // True when this is a number with no fraction, giving it in `out`.
     bool whole_number(long& out) const;
+};
+
+struct JsonMember {
+    std::string name;
+    JsonValue value;
 };
 
 // Parses `text` into `out`; false with the reason (and its line and column)

@@ -31,11 +31,9 @@ Crossword from_file;
 // file had them (the page got their code page 437 form).
 std::map<std::pair<char, int>, std::string> kept;
 
-// Control characters would break a line-based format or a NUL-ended string.
+// One line without blanks around it: a clue or title as the page shows it.
 std::string one_line(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    const std::string out = formats::one_line(text);
     const size_t a = out.find_first_not_of(' ');
     if (a == std::string::npos) return "";
     return out.substr(a, out.find_last_not_of(' ') - a + 1);

@@ -158,7 +158,7 @@ std::string write_xd(const Crossword& crossword) {
         std::string v = value;
         for (char& c : v)
             if (c == '\n' || c == '\r') c = ' ';
-        return std::string(key) + ": " + v + "\n";
+        return std::string(key) + (v.empty() ? ":" : ": ") + v + "\n";
     };
     std::string x;
     x += header("Title", crossword.title);
