@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "../support/fixture.h"
@@ -129,6 +130,25 @@ TEST_F(PrinterTest, PageCutShortOrTooLargeForTheDiskLeavesTheEarlierPageAndNoOth
         EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{name});
         std::filesystem::remove(target);
     }
+}
+
+TEST_F(PrinterTest, SignalInTheMiddleOfAPageLeavesNoPartOfIt) {
+    dir.write("page.prn", "the earlier page");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("WRITTEN_PRINTER", dir.file("page.prn").c_str(), 1);
+        lpt_open();
+        const std::string half(20000, 'x');  // more than the file's buffer holds
+        lpt_write(half.data(), half.size());
+        raise(SIGTERM);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the signal still ends the program";
+    EXPECT_TRUE(read_file(dir.file("page.prn")) == "the earlier page");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"page.prn"});
 }
 
 TEST_F(PrinterTest, PageWrittenThroughALinkReplacesTheFileAndKeepsTheLink) {
