@@ -150,7 +150,8 @@ int written_main(int argc, char** argv) {
     std::string message;
     try {
         run_written();
-        message = "End of algorithm. " + std::to_string(X2) + " words; the page went to " + page_destination() + ".";
+        message = "End of algorithm. " + std::to_string(X2) + " words; the page went to " + page_destination() +
+                  puzzle_note() + ".";
     } catch (const ProgramExit& e) {
         lpt_abandon();
         status = e.status;

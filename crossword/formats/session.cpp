@@ -3,9 +3,6 @@
 // author and copyright go into the page and the puzzle file written.
 #include "formats/session.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +13,7 @@
 #include "core/screens.h"
 #include "core/state.h"
 #include "formats/crossword.h"
+#include "platform/output_file.h"
 
 namespace written {
 
@@ -30,6 +28,7 @@ Crossword from_file;
 // The clues kept from the grid file, by direction and file number, as the
 // file had them (the page got their code page 437 form).
 std::map<std::pair<char, int>, std::string> kept;
+std::string written_to;  // the puzzle file written, absolute
 
 // One line without blanks around it: a clue or title as the page shows it.
 std::string one_line(const std::string& text) {
@@ -100,6 +99,7 @@ void reset_puzzle_session() {
     have_file = false;
     from_file = Crossword();
     kept.clear();
+    written_to.clear();
 }
 
 bool take_puzzle_arguments(int argc, char** argv, std::string& why) {
@@ -219,28 +219,23 @@ void write_puzzle_file() {
     });
     const std::string bytes = formats::write_crossword(formats::format_of(options.puzzle), c);
 
-    // Written beside its place and renamed into it, so that a failed run
-    // leaves the old file (or none), never half a puzzle.
-    const std::string temp = options.puzzle + ".partial";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    bool ok = f != nullptr;
-    int err = errno;
-    if (f) {
-        ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        if (!ok) err = errno;
-        if (std::fclose(f) != 0 && ok) {
-            ok = false;
-            err = errno;
-        }
+    // Put in place only when whole, so a failed run never leaves half a puzzle.
+    OutputFile out;
+    std::string error;
+    if (!out.open(options.puzzle, error) || !out.write(bytes.data(), bytes.size(), error) ||
+        !out.commit(error)) {
+        out.abandon();
+        errors(9, error + ".");
     }
-    if (ok && std::rename(temp.c_str(), options.puzzle.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        if (f) std::remove(temp.c_str());
-        errors(9, options.puzzle + " cannot be written: " + std::strerror(err) + ".");
-    }
+    written_to = out.path();
+}
+
+std::string puzzle_note() {
+    std::string note;
+    if (!written_to.empty()) note += "; the puzzle went to " + written_to;
+    if (have_file && from_file.marks_dropped)
+        note += "; the circled or shaded squares of " + options.grid + " print as plain squares";
+    return note;
 }
 
 }  // namespace written

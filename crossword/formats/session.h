@@ -41,6 +41,10 @@ void apply_kept_clues();
 // word lists; error 9 when it cannot be written.
 void write_puzzle_file();
 
+// For the closing line: where the puzzle file went and what of the grid
+// file the page could not show ("" when nothing), starting with "; ".
+std::string puzzle_note();
+
 // The title and the author for the page's header, in code page 437 ("" for
 // none).
 std::string page_title();

@@ -467,6 +467,7 @@ TEST(WrittenPuzzleFiles, KeptCluesTitleAndAuthorReachThePageAndThePuzzleFile) {
     dir.write("small.ipuz", fixture("small.ipuz"));
     Result r = run(dir, kWritten + " small.ipuz --keep-clues --puzzle out.xd");
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("the puzzle went to " + dir.file("out.xd")), std::string::npos) << r.err;
     const std::string page = read_file(dir.file("page.prn"));
     EXPECT_EQ(page_row(page, 1).substr(81), "Caf\x82 grid");  // code page 437
     EXPECT_EQ(page_row(page, 2).substr(81), "Hand Maker");
@@ -489,6 +490,17 @@ TEST(WrittenPuzzleFiles, KeptCluesTitleAndAuthorReachThePageAndThePuzzleFile) {
     EXPECT_EQ(plain.author, "Someone Else");
     EXPECT_NE(plain.clues.at({'A', 1}), "Feline pets");
     EXPECT_EQ(page_row(read_file(dir.file("page.prn")), 1).substr(81), "Mine");
+}
+
+TEST(WrittenPuzzleFiles, CircledSquaresPrintPlainAndTheClosingLineSaysSo) {
+    TempDir dir;
+    std::string xd = fixture("small.xd");
+    dir.write("circled.xd", xd.replace(xd.find("RADIO"), 5, "RAdIO"));
+    const Result r = run(dir, kWritten + " circled.xd");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("the circled or shaded squares of circled.xd print as plain squares"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(page_row(read_file(dir.file("page.prn")), 4 + 2 * 5 + 5 + 3).substr(0, 15), "  R  A  D  I  O");  // solution row 3
 }
 
 TEST(WrittenPuzzleFiles, PuzzleFileFromOneInViaTheEnvironment) {
@@ -521,7 +533,7 @@ TEST(WrittenPuzzleFiles, RefusalsPrintNothingAndEndWithTheirStatus) {
         {"grid.xd", "CAT\nA#A\n\n\nA1. Feline ~ DOG\n", "grid.xd --puzzle out.xd", 4, "its grid spells CAT"},
         {"", "", "nothere.xd --puzzle out.xd", 1, "nothere.xd does not open"},
         {"grid.xd", fixture("small.xd"), "grid.xd --puzzle /nonexistent/out.xd", 9,
-         "/nonexistent/out.xd cannot be written"},
+         "cannot write /nonexistent/out.xd"},
         {"grid.xd", std::string(fixture("small.xd")).replace(fixture("small.xd").find("Cunning"), 7, std::string(91, 'c')),
          "grid.xd --keep-clues --puzzle out.xd", 2, "The clue of 5 Across in grid.xd has more than 90 characters"},
         {"grid.xd", fixture("small.xd"), "grid.xd --puzzle out.txt", 10, "must end in .ipuz, .puz or .xd"},
