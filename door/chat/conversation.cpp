@@ -4,6 +4,7 @@
 #include "chat/conversation.h"
 
 #include "base/caller_record.h"
+#include "base/run_state.h"
 #include "chat/program_flow.h"
 #include "core/caller_input.h"
 #include "core/timekeeping.h"
@@ -11,6 +12,10 @@
 #include "display/display.h"
 
 PersonaScript CurrentScript;
+
+namespace {
+const RunStateReset resetScript([] { CurrentScript = PersonaScript{}; });
+}  // namespace
 
 // The caller's line in canonical form.
 std::string NormaliseLine(const std::string& Line) {

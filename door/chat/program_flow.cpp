@@ -6,6 +6,7 @@
 #include "reva_version.h"  // generated: the project's version
 
 #include "base/caller_record.h"
+#include "base/run_state.h"
 #include "base/text.h"
 #include "chat/conversation.h"
 #include "core/caller_input.h"
@@ -21,6 +22,10 @@ int16_t SavedColourFlag = 0;
 int16_t SelectedItem = 1;
 
 namespace {
+const RunStateReset resetMenu([] {
+  SavedColourFlag = 0;
+  SelectedItem = 1;
+});
 
 // A UTF-8 text of this file in code page 437 (ASCII and the frame and shade characters of the title).
 std::string Cp437(const char* utf8) {

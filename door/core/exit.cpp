@@ -6,7 +6,6 @@
 
 #include "base/caller_record.h"
 #include "base/clock.h"
-#include "base/run_state.h"
 #include "base/serial_line.h"
 #include "base/session_output.h"
 #include "base/text.h"
@@ -108,5 +107,3 @@ void CoreErrorTrap(int16_t ErrorNumber, int16_t Line) {
   screen.ClearWindow();
   ReportRuntimeError(ErrorNumber, Line);
 }
-
-void ResetCoreState() { ResetRunState(); }

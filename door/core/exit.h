@@ -24,6 +24,3 @@
 // (80 - length) / 2 rounded to the nearest integer, a half to the even one.
 int FarewellColumn(int length);
 
-// Forgets the run's state (caller record, line, carrier event, input decoder,
-// clock, ...: everything the modules registered); tests call it before each case.
-void ResetCoreState();

@@ -10,6 +10,7 @@
 #include "base/caller_record.h"
 #include "base/clock.h"
 #include "base/faults.h"
+#include "base/run_state.h"
 #include "base/serial_line.h"
 #include "base/text.h"
 #include "core/exit.h"
@@ -31,6 +32,10 @@ constexpr std::string_view kBlanks = " \t";
 
 // The command line before upper-casing: the configuration path as the BBS wrote it.
 std::string CommandLineAsGiven;
+const RunStateReset resetCommandLine([] {
+  CommandLine.clear();
+  CommandLineAsGiven.clear();
+});
 
 // The first word (up to its first blank) and the rest of a command line.
 void SplitFirstWord(const std::string& line, std::string& first, std::string& rest) {

@@ -7,6 +7,7 @@
 
 #include "base/caller_record.h"
 #include "base/faults.h"
+#include "base/run_state.h"
 #include "base/session_output.h"
 #include "platform/files.h"
 #include "platform/local_screen.h"
@@ -15,6 +16,10 @@
 namespace dropfile {
 
 TextDropFileShape LastTextDropFile;
+
+namespace {
+const RunStateReset resetShape([] { LastTextDropFile = TextDropFileShape{}; });
+}  // namespace
 
 namespace {
 // True for 0-9.

@@ -10,6 +10,7 @@
 #include "base/caller_record.h"
 #include "base/clock.h"
 #include "base/faults.h"
+#include "base/run_state.h"
 #include "base/session_output.h"
 #include "display/error_report.h"
 #include "dropfile/common_rules.h"
@@ -23,6 +24,14 @@ using namespace dropfile;
 std::vector<std::string> ConfigLinesAfterFour;
 int Door32LineType = -1;
 int Door32Handle = -1;
+
+namespace {
+const RunStateReset resetDropFile([] {
+  ConfigLinesAfterFour.clear();
+  Door32LineType = -1;
+  Door32Handle = -1;
+});
+}  // namespace
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/caller_record.h"
+#include "base/run_state.h"
 #include "core/exit.h"
 #include "display/error_report.h"
 #include "display/status_line.h"
@@ -59,10 +60,8 @@ inline std::string ReadFile(const std::string& Name) {
 
 // A fresh run: an empty caller record, a fake platform at a fixed moment.
 inline void Fresh() {
-  Caller = CallerRecord{};
-  dropfile::LastTextDropFile = dropfile::TextDropFileShape{};
-  ConfigLinesAfterFour.clear();
   platform::FakePlatform& fake = platform::InstallFake();
+  ResetRunState();
   fake.SetTime(10, 11, 12);
 }
 

@@ -1,5 +1,6 @@
 // Terminal key codes to PC keys: one table for the extended keys, one for
-// the Alt letters, and the ESC-before-a-letter rule for Alt.
+// the Alt letters and digits, and the ESC-before-a-letter rule for Alt. The
+// door's own terminal and reva-attach both read their keys through these.
 #include "platform/local_keys.h"
 
 #include <curses.h>
@@ -19,29 +20,37 @@ const KeyRow kExtended[] = {
     {KEY_F(11), 0x85}, {KEY_F(12), 0x86},
     {KEY_UP, 0x48},   {KEY_DOWN, 0x50}, {KEY_LEFT, 0x4B}, {KEY_RIGHT, 0x4D}, {KEY_HOME, 0x47},
     {KEY_END, 0x4F},  {KEY_PPAGE, 0x49}, {KEY_NPAGE, 0x51}, {KEY_IC, 0x52},  {KEY_DC, 0x53},
+    // the keypad's corners, as terminals in application mode report them
+    {KEY_A1, 0x47},   {KEY_A3, 0x49},   {KEY_C1, 0x4F},   {KEY_C3, 0x51},
 };
 
-// Alt + letter: the PC scan code of the letter's key.
-constexpr const char kAltLetters[] = "qwertyuiop" "asdfghjkl" "zxcvbnm";
+// Alt + letter or digit: the PC scan code of the key.
+constexpr const char kAltLetters[] = "qwertyuiop" "asdfghjkl" "zxcvbnm" "1234567890";
 constexpr int kAltScans[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19,
                              0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26,
-                             0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32};
+                             0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32,
+                             0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F, 0x80, 0x81};
 }  // namespace
 
-std::string PcKeyOf(int key) {
+std::string PcKeyOfKeyCode(int code) {
   for (const KeyRow& row : kExtended)
-    if (row.key == key) return Extended(row.scan);
+    if (row.key == code) return Extended(row.scan);
+  if (code == KEY_ENTER) return "\r";
+  if (code == KEY_BACKSPACE) return "\b";
+  return "";  // mouse, resize and the keys the door has no use for
+}
+
+std::string PcKeyOf(int key) {
+  if (key > 255) return PcKeyOfKeyCode(key);
   switch (key) {
-    case KEY_ENTER:
     case '\n':
     case '\r': return "\r";
-    case KEY_BACKSPACE:
     case 127:
     case 8: return "\b";
     default: break;
   }
-  if (key >= 0 && key <= 255) return std::string(1, static_cast<char>(key));
-  return "";  // mouse, resize and the keys the door has no use for
+  if (key >= 0) return std::string(1, static_cast<char>(key));
+  return "";
 }
 
 std::string PcAltKeyOf(int ch) {

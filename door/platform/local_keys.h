@@ -21,10 +21,13 @@ class LocalKeyDecoder {
   bool escPending_ = false;
 };
 
-// The PC key for a terminal key code without an ESC before it ("" when the
-// door has no such key).
+// The PC key for a terminal key code without an ESC before it: a byte, or an
+// ncurses key code ("" when the door has no such key).
 std::string PcKeyOf(int key);
-// The PC key for Alt + `ch` (a letter), "" for anything else.
+// The PC key for an ncurses key code alone (function keys, arrows, the
+// editing keys, the keypad's corners, ENTER, Backspace); "" for none.
+std::string PcKeyOfKeyCode(int code);
+// The PC key for Alt + `ch` (a letter or a digit), "" for anything else.
 std::string PcAltKeyOf(int ch);
 
 }  // namespace platform

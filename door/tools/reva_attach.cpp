@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/local_keys.h"
 #include "platform/monitor.h"
 #include "reva_version.h"
 
@@ -30,24 +31,6 @@ namespace {
 
 constexpr int kDetachKey = 0x1D;  // Ctrl-]: the door has no use for it
 constexpr int kHelloWaitMs = 5000;
-
-// Terminal keys that are PC extended keys, with their scan codes.
-struct ExtendedKey {
-  int curses;
-  unsigned char scan;
-};
-const ExtendedKey kExtendedKeys[] = {
-    {KEY_F(1), 0x3B},  {KEY_F(2), 0x3C},  {KEY_F(3), 0x3D},  {KEY_F(4), 0x3E},   {KEY_F(6), 0x40},
-    {KEY_F(7), 0x41},  {KEY_F(8), 0x42},  {KEY_F(9), 0x43},  {KEY_F(10), 0x44},  {KEY_F(11), 0x85},
-    {KEY_F(12), 0x86}, {KEY_UP, 0x48},    {KEY_DOWN, 0x50},  {KEY_LEFT, 0x4B},   {KEY_RIGHT, 0x4D},
-    {KEY_HOME, 0x47},  {KEY_END, 0x4F},   {KEY_PPAGE, 0x49}, {KEY_NPAGE, 0x51},  {KEY_IC, 0x52},
-    {KEY_DC, 0x53},    {KEY_A1, 0x47},    {KEY_A3, 0x49},    {KEY_C1, 0x4F},     {KEY_C3, 0x51},
-};
-
-// Alt + letter / digit: scan codes of the PC keyboard.
-constexpr unsigned char kAltLetter[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-                                          0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-constexpr unsigned char kAltDigit[10] = {0x81, 0x78, 0x79, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F, 0x80};  // 0, 1..9
 
 volatile sig_atomic_t gSignal = 0;
 int gSignalPipe[2] = {-1, -1};  // wakes the poll() that a signal might otherwise miss
@@ -89,15 +72,10 @@ void Usage(FILE* out) {
                "  --version   show the version\n");
 }
 
-// The PC key for a terminal key as ncurses gives it ("" when it has none).
+// The PC key for a terminal key as ncurses gives it ("" when it has none):
+// the door's own key table, and code page 437 for a typed character.
 std::string PcKey(int ch, bool isKeyCode) {
-  if (isKeyCode) {
-    if (ch == KEY_BACKSPACE) return "\b";
-    if (ch == KEY_ENTER) return "\r";
-    for (const ExtendedKey& k : kExtendedKeys)
-      if (k.curses == ch) return std::string(1, '\0') + static_cast<char>(k.scan);
-    return "";
-  }
+  if (isKeyCode) return platform::PcKeyOfKeyCode(ch);
   if (ch == '\n' || ch == '\r') return "\r";
   if (ch == 127 || ch == 8) return "\b";
   if (ch > 0 && ch < 0x80) return std::string(1, static_cast<char>(ch));
@@ -108,12 +86,7 @@ std::string PcKey(int ch, bool isKeyCode) {
 }
 
 // Alt + the key after ESC ("" when that key has no Alt form).
-std::string AltKey(int ch) {
-  if (ch >= 'a' && ch <= 'z') return std::string(1, '\0') + static_cast<char>(kAltLetter[ch - 'a']);
-  if (ch >= 'A' && ch <= 'Z') return std::string(1, '\0') + static_cast<char>(kAltLetter[ch - 'A']);
-  if (ch >= '0' && ch <= '9') return std::string(1, '\0') + static_cast<char>(kAltDigit[ch - '0']);
-  return "";
-}
+std::string AltKey(int ch) { return platform::PcAltKeyOf(ch); }
 
 // The colour pair and extra attributes for a PC attribute byte.
 class Palette {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/caller_record.h"
+#include "base/run_state.h"
 #include "core/exit.h"
 #include "display/error_report.h"
 #include "display/status_line.h"
@@ -258,10 +259,8 @@ class DropFileTest : public ::testing::Test {
   // start of each case of a table.
   void Fresh() {
     for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(e.path());
-    Caller = CallerRecord{};
-    LastTextDropFile = TextDropFileShape{};
-    ConfigLinesAfterFour.clear();
     fake = &platform::InstallFake();
+    ResetRunState();
     fake->SetTime(10, 11, 12);
     platform::Screen().Reset();
   }

@@ -34,8 +34,24 @@ TEST(LocalKeys, TerminalKeysBecomePcKeys) {
       {"Enter forms", {KEY_ENTER, '\n', '\r'}, {"\r", "\r", "\r"}},
       {"letters", {'a', 'Z'}, {"a", "Z"}},
       {"keys the door has no use for", {KEY_MOUSE, KEY_RESIZE}, {}},
+      {"keypad corners", {KEY_A1, KEY_A3, KEY_C1, KEY_C3}, {Ext(0x47), Ext(0x49), Ext(0x4F), Ext(0x51)}},
+      {"Alt-digits", {27, '1', 27, '0'}, {Ext(0x78), Ext(0x81)}},
+      {"F11, F12, End", {KEY_F(11), KEY_F(12), KEY_END}, {Ext(0x85), Ext(0x86), Ext(0x4F)}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.keys), c.pc) << c.name;
+}
+
+// reva-attach reads ncurses key codes apart from typed characters: the same
+// table answers for a key code alone.
+TEST(LocalKeys, KeyCodesAloneUseTheSameTable) {
+  EXPECT_EQ(PcKeyOfKeyCode(KEY_F(5)), Ext(0x3F));
+  EXPECT_EQ(PcKeyOfKeyCode(KEY_A1), Ext(0x47));
+  EXPECT_EQ(PcKeyOfKeyCode(KEY_ENTER), "\r");
+  EXPECT_EQ(PcKeyOfKeyCode(KEY_BACKSPACE), "\b");
+  EXPECT_EQ(PcKeyOfKeyCode(KEY_RESIZE), "");
+  EXPECT_EQ(PcAltKeyOf('X'), Ext(0x2D));
+  EXPECT_EQ(PcAltKeyOf('9'), Ext(0x80));
+  EXPECT_EQ(PcAltKeyOf('-'), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A fresh door session on the fake backend: where the door's test fixtures,
 // fuzz targets and benchmarks start. A new fake platform at a given moment,
-// an empty caller record, the core's line and input state reset and, as the
+// the run's state reset (everything the modules registered, the caller
+// record first among them) and, as the
 // options ask, a blank local screen, a caller in the door with an ANSI
 // terminal, the values start-up leaves, and the caller's line open. Each
 // fixture sets its own extra fields after this. No test framework here: the
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 #include "base/caller_record.h"
+#include "base/run_state.h"
 #include "base/serial_line.h"
 #include "core/exit.h"
 #include "core/startup.h"
@@ -31,8 +33,7 @@ struct FreshDoorOptions {
 inline platform::FakePlatform& FreshDoorSession(const FreshDoorOptions& options = {}) {
   platform::FakePlatform& fake = platform::InstallFake();
   fake.SetTime(options.hour, options.minute, options.second);
-  Caller = CallerRecord{};
-  ResetCoreState();
+  ResetRunState();
   if (options.windowBottom > 0) {
     platform::Screen().Reset();
     platform::Screen().SetWindow(1, options.windowBottom);

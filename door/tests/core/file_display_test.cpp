@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "display_fixture.h"
+#include "tests/display/display_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-#include "monitor_helpers.h"
+#include "tests/platform/monitor_helpers.h"
 
 #include <curses.h>  // after everything else: term.h defines short lower-case macros
 #include <term.h>

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "monitor_helpers.h"
+#include "tests/platform/monitor_helpers.h"
 
 using namespace monitor_test;
 using platform::LocalScreen;

@@ -17,7 +17,7 @@
 #include "display/boxit.h"
 #include "display/display.h"
 #include "display/status_line.h"
-#include "display_fixture.h"
+#include "tests/display/display_fixture.h"
 #include "platform/cp437.h"
 
 namespace {
