@@ -16,9 +16,12 @@ struct LineState {
   bool armed = false;
   bool noticed = false;   // a carrier loss was found while the event was armed or not
   bool lossBegun = false; // the carrier-lost procedure has started
+  bool timeUp = false;    // a send was cut short by the deadline
+  bool timeUpBegun = false;
 };
 LineState state;
 void (*carrierLostHandler)() = nullptr;
+void (*timeUpHandler)() = nullptr;
 const RunStateReset resetLine([] { state = LineState{}; });
 
 void Notice() { state.noticed = true; }
@@ -62,10 +65,18 @@ void SerialSendText(std::string_view Text) { SerialSendFoundLoss(Text); }
 
 bool SerialSendFoundLoss(std::string_view Text) {
   if (!state.open || state.lossBegun || Text.empty()) return false;
-  if (platform::LineSend(Text)) return false;
+  if (platform::LineSend(Text)) {
+    if (!platform::LineSendCutShort()) return false;
+    state.timeUp = true;
+    return true;
+  }
   Notice();
   return true;
 }
+
+void SetSendDeadline(int64_t MonotonicMs) { platform::LineSetSendDeadline(MonotonicMs); }
+
+void SetTimeUpHandler(void (*Handler)()) { timeUpHandler = Handler; }
 
 int SerialCarrierLost() {
   if (!state.open) return 0;
@@ -87,6 +98,10 @@ void ServiceCarrierEvent() {
   // A local run has no line to lose, but a stop request still ends it cleanly.
   if ((state.armed && (state.noticed || stop)) || (stop && Caller.LocalOnly == 1)) {
     if (carrierLostHandler) carrierLostHandler();
+  }
+  if (state.armed && state.timeUp && !state.timeUpBegun && timeUpHandler) {
+    state.timeUpBegun = true;
+    timeUpHandler();
   }
 }
 

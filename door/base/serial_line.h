@@ -29,8 +29,16 @@ int SerialReadByte();
 // and notes the loss (the output path serves the event after the write). No-op
 // while the line is closed or the carrier-lost procedure has begun.
 void SerialSendText(std::string_view Text);
-// SerialSendText that tells whether the send found the carrier gone.
+// SerialSendText that tells whether the send found the carrier gone or was
+// cut short by the send deadline (an event for ServiceCarrierEvent to serve).
 bool SerialSendFoundLoss(std::string_view Text);
+// The moment (platform::MonotonicMs) at which the caller's time runs out: a
+// send that the caller holds back stops waiting then, and the time-up handler
+// runs once the write has completed. Negative: none.
+void SetSendDeadline(int64_t MonotonicMs);
+// What runs when a send was cut short by that deadline (the door core's time
+// expiry); it never returns.
+void SetTimeUpHandler(void (*Handler)());
 // 1 when the carrier is gone.
 int SerialCarrierLost();
 
@@ -42,8 +50,9 @@ void SetCarrierLostHandler(void (*Handler)());
 void ArmCarrierEvent();
 void DisarmCarrierEvent();
 // Runs the carrier-lost handler when the event is armed and a carrier loss
-// was noticed (by a send, a read, or a stop request from the BBS); called
-// between the door's own steps.
+// was noticed (by a send, a read, or a stop request from the BBS), else the
+// time-up handler when a send was cut short by the deadline; called between
+// the door's own steps.
 void ServiceCarrierEvent();
 // Starts the carrier-lost procedure: disarms the event for good and mutes the
 // line (the caller gets nothing more). False when it had already started.

@@ -15,6 +15,7 @@
 #include "core/exit.h"
 #include "core/startup.h"
 #include "display/display.h"
+#include "display/status_line.h"
 #include "platform/platform.h"
 
 namespace {
@@ -52,6 +53,34 @@ void AwaitTerminalAnswer(int seconds) {
   }
   if (SerialCarrierLost()) HandleCarrierLoss();
 }
+
+// The caller's time is up: the last words, then the usual way out.
+void EndForExpiredTime() {
+  NewLines(1);
+  DISPLAY("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+  EndSession("Y");
+}
+
+// A send that the caller holds back when the time runs out: the figures are
+// brought up to the moment (they go back in the drop file), then the expiry.
+void TimeRanOutWhileSending() {
+  DrawStatusLine();
+  EndForExpiredTime();
+}
+const bool timeUpHandlerSet = (SetTimeUpHandler(TimeRanOutWhileSending), true);
+
+// The moment MinutesLeft drops below 2, as the status line counts it (whole
+// minutes of the day since DoorStartMinute), handed to the line so that a
+// send the caller holds back stops waiting then.
+void SetSendDeadlineFrom(const ClockReading& clock) {
+  constexpr int32_t kDaySeconds = 86400;
+  int32_t now = clock.Seconds();
+  if (now < Caller.DoorStartMinute * 60) now += kDaySeconds;  // the visit crossed midnight
+  const int32_t expiryMinute = Caller.DoorStartMinute + Caller.TimeAllowed - Caller.TimeAdjust - 1;
+  const int64_t secondsLeft = int64_t{expiryMinute} * 60 - now;
+  const int64_t ms = secondsLeft <= 0 ? 0 : secondsLeft * 1000 - clock.DayMs % 1000;
+  SetSendDeadline(clock.MonotonicMs + ms);
+}
 }  // namespace
 
 void CheckTimeLimits(int32_t& LastKeyTime) { CheckTimeLimits(LastKeyTime, SecondsOfDay()); }
@@ -67,11 +96,8 @@ bool CheckTimeLimits(int32_t& LastKeyTime, int32_t Now) {
     WaitSeconds(3);
     EndSession("Y");
   }
-  if (Caller.MinutesLeft < 2) {
-    NewLines(1);
-    DISPLAY("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
-    EndSession("Y");
-  }
+  if (Caller.MinutesLeft < 2) EndForExpiredTime();
+  if (Caller.LocalOnly == 0) SetSendDeadlineFrom(ReadClock());
   MirrorCursor(Caller.CurRow, Caller.CurCol);
 
   if (Caller.LocalOnly == 0 && InReopenWindow(idle)) {

@@ -159,9 +159,25 @@ std::string ShellPath() {
   return "/bin/sh";
 }
 
+constexpr int64_t kDayMs = 24LL * 3600 * 1000;
+
+// REVA_TEST_TIME=hh:mm:ss starts the door's time of day there (tests of the
+// time limit that cannot wait for the wall clock); the offset to the real
+// time of day, 0 when unset or malformed.
+int64_t TestClockOffsetMs() {
+  const std::string t = EnvOf("REVA_TEST_TIME");
+  int h = 0, m = 0, sec = 0;
+  char tail = 0;
+  if (t.empty() || std::sscanf(t.c_str(), "%d:%d:%d%c", &h, &m, &sec, &tail) != 3) return 0;
+  if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return 0;
+  LocalClock c = ReadLocalClock();
+  const int64_t real = ((c.tm.tm_hour * 60LL + c.tm.tm_min) * 60 + c.tm.tm_sec) * 1000 + c.ms;
+  return ((h * 60LL + m) * 60 + sec) * 1000 - real;
+}
+
 class LinuxBackend : public Backend {
  public:
-  LinuxBackend() : settings_(LineSettingsFrom(EnvOf)) {}
+  LinuxBackend() : settings_(LineSettingsFrom(EnvOf)), clockOffsetMs_(TestClockOffsetMs()) {}
 
   // The sysop's terminal for these options, chosen once.
   void Configure(const LinuxOptions& options) {
@@ -183,9 +199,10 @@ class LinuxBackend : public Backend {
 
   // --- clock ---
   std::string TimeText() override {
-    LocalClock c = ReadLocalClock();
+    const int64_t s = TimeOfDayMs() / 1000;
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", c.tm.tm_hour, c.tm.tm_min, c.tm.tm_sec);
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60),
+                  static_cast<int>(s % 60));
     return buf;
   }
   std::string DateText() override {
@@ -196,7 +213,8 @@ class LinuxBackend : public Backend {
   }
   int64_t TimeOfDayMs() override {
     LocalClock c = ReadLocalClock();
-    return ((c.tm.tm_hour * 60LL + c.tm.tm_min) * 60 + c.tm.tm_sec) * 1000 + c.ms;
+    const int64_t ms = ((c.tm.tm_hour * 60LL + c.tm.tm_min) * 60 + c.tm.tm_sec) * 1000 + c.ms + clockOffsetMs_;
+    return ((ms % kDayMs) + kDayMs) % kDayMs;
   }
   int64_t MonotonicMs() override {
     struct timespec ts = Now(CLOCK_MONOTONIC);
@@ -262,6 +280,7 @@ class LinuxBackend : public Backend {
       const int in = lineFd_ >= 0 ? lineFd_ : 0, out = lineFd_ >= 0 ? lineFd_ : 1;
       if (!stdio_) stdio_.reset(StdioLine::Open(in, out, settings_, &stopRequested));
       line_ = stdio_.get();
+      if (line_) line_->SetSendWait([this](pollfd& p, int ms) { SendWait(p, ms); });
       // Whatever the command line said, the sysop's mirror never goes out on the caller's line.
       if (line_ && !ttyPath_.empty() && IsCallersLine(ttyPath_, in, out)) {
         TerminalClose();
@@ -273,6 +292,7 @@ class LinuxBackend : public Backend {
     const std::string path = SerialDevicePath(port, EnvOf);
     device_.reset(DeviceLine::Open(path, settings_, &stopRequested));
     line_ = device_.get();
+    if (line_) line_->SetSendWait([this](pollfd& p, int ms) { SendWait(p, ms); });
     return line_ ? 1 : 0;
   }
   void UseLineDescriptor(int fd) override { lineFd_ = fd; }
@@ -286,7 +306,13 @@ class LinuxBackend : public Backend {
   }
   bool LineDataWaiting() override { return line_ && line_->DataWaiting(); }
   int LineReadByte() override { return line_ ? line_->ReadByte() : -1; }
-  bool LineSend(std::string_view bytes) override { return line_ && line_->Send(bytes); }
+  bool LineSend(std::string_view bytes) override {
+    if (!line_) return false;
+    line_->SetSendDeadline(sendDeadlineMs_);
+    return line_->Send(bytes);
+  }
+  void LineSetSendDeadline(int64_t monotonicMs) override { sendDeadlineMs_ = monotonicMs; }
+  bool LineSendCutShort() override { return line_ && line_->SendCutShort(); }
   bool LineCarrierLost() override { return !line_ || line_->CarrierLost(); }
 
   // --- local keyboard and screen ---
@@ -323,6 +349,23 @@ class LinuxBackend : public Backend {
  private:
   bool InputReady() const { return !keys_.empty() || (line_ && line_->Buffered()); }
 
+  // A send held back by the caller waits here: a stop signal wakes it, and
+  // the sysop's viewer keeps being served (its keys wait for the door).
+  void SendWait(pollfd& line, int timeoutMs) {
+    StopSignalsHeld held;
+    std::vector<pollfd> fds{line, {wakePipe[0], POLLIN, 0}};
+    int64_t limit = stopRequested ? 0 : timeoutMs;
+    if (MonitorRunning()) {
+      MonitorPublish(Screen());
+      MonitorPollFds(fds);
+      limit = MonitorWaitLimitMs(limit);
+    }
+    if (WaitWithMask(fds, limit, held.before) < 0) fds[0].revents = 0;
+    DrainWakePipe();
+    ServiceMonitor();
+    line.revents = fds[0].revents;
+  }
+
   void Refresh() {
     if (TerminalIsOpen()) TerminalRender(Screen());
     if (MonitorRunning()) MonitorPublish(Screen());
@@ -351,11 +394,13 @@ class LinuxBackend : public Backend {
 
   bool configured_ = false;
   LineSettings settings_;
+  int64_t clockOffsetMs_ = 0;
   std::string ttyPath_;
   int lineFd_ = -1;  // the caller's inherited descriptor, -1 for standard input/output
   std::unique_ptr<StdioLine> stdio_;
   std::unique_ptr<DeviceLine> device_;
   LineDriver* line_ = nullptr;
+  int64_t sendDeadlineMs_ = -1;
   std::deque<std::string> keys_;
   LocalKeyDecoder localKeys_;
   int node_ = 0;

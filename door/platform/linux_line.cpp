@@ -13,7 +13,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/cp437.h"
 
@@ -21,6 +25,13 @@ namespace platform {
 namespace {
 constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kDont = 254;
 constexpr int kSendPollMs = 1000;  // how long one wait for a held-back line lasts before the carrier is checked again
+constexpr int64_t kDefaultStallMs = 60000;
+
+int64_t MonotonicNowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
 // The mode bits that make a terminal pass raw bytes: no echo, no line
 // buffering, no CR/LF translation, no signals from ^C. Flow control and the
@@ -110,6 +121,11 @@ LineSettings LineSettingsFrom(const std::function<std::string(const std::string&
   std::string charset = getEnv("REVA_CHARSET");
   for (char& c : charset) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   s.utf8 = charset == "utf8" || charset == "utf-8";
+  s.stallMs = kDefaultStallMs;
+  const std::string stall = getEnv("REVA_STALL_SECONDS");
+  char* end = nullptr;
+  const long seconds = stall.empty() ? 0 : std::strtol(stall.c_str(), &end, 10);
+  if (seconds >= 1 && seconds <= 86400 && end && *end == '\0') s.stallMs = seconds * 1000LL;
   return s;
 }
 
@@ -136,7 +152,12 @@ LineDriver::LineDriver(int inFd, int outFd, const LineSettings& settings, const 
       outFd_(outFd),
       telnet_(settings.telnet == 1 || (settings.telnet == -1 && IsTcpSocket(inFd))),
       utf8_(settings.utf8),
-      stop_(stop) {}
+      stop_(stop) {
+  outSocket_ = IsSocket(outFd_);
+  const int flags = fcntl(outFd_, F_GETFL);
+  outBlocking_ = !outSocket_ && flags >= 0 && !(flags & O_NONBLOCK);
+  stallMs_ = settings.stallMs > 0 ? settings.stallMs : kDefaultStallMs;
+}
 
 LineDriver::~LineDriver() = default;
 
@@ -193,6 +214,7 @@ bool LineDriver::CarrierLost() {
 }
 
 bool LineDriver::Send(std::string_view bytes) {
+  cutShort_ = false;
   if (lost_ || (stop_ && *stop_)) return false;
   std::string wire = utf8_ ? Cp437HighToUtf8(bytes) : std::string(bytes);
   if (telnet_) wire = TelnetFilter::Output(wire);
@@ -204,38 +226,63 @@ void StopSignalSet(sigset_t& set) {
   for (int s : {SIGHUP, SIGTERM, SIGINT, SIGPIPE}) sigaddset(&set, s);
 }
 
+ssize_t LineDriver::WriteSome(const char* data, size_t size) {
+  if (outSocket_) return send(outFd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (!outBlocking_) return write(outFd_, data, size);
+  // Standard output shared with the BBS: non-blocking for this one write
+  // only, so that the BBS finds its descriptor as it left it.
+  const int flags = fcntl(outFd_, F_GETFL);
+  if (flags < 0) return -1;
+  if (fcntl(outFd_, F_SETFL, flags | O_NONBLOCK) != 0) return -1;
+  const ssize_t n = write(outFd_, data, size);
+  const int saved = errno;
+  fcntl(outFd_, F_SETFL, flags);
+  errno = saved;
+  return n;
+}
+
 bool LineDriver::WriteAll(std::string_view wire) {
-  const bool socket = IsSocket(outFd_);
   size_t off = 0;
+  int64_t lastProgress = MonotonicNowMs();
   while (off < wire.size()) {
-    // A stop request ends the send between any two pieces of it: the rest is for nobody.
     if (stop_ && *stop_) return false;
-    ssize_t n = socket ? send(outFd_, wire.data() + off, wire.size() - off, MSG_NOSIGNAL)
-                       : write(outFd_, wire.data() + off, wire.size() - off);
+    ssize_t n = WriteSome(wire.data() + off, wire.size() - off);
     if (n > 0) {
       off += static_cast<size_t>(n);
+      lastProgress = MonotonicNowMs();
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // The caller or the modem holds the line back: wait, but not past a lost
-      // carrier or a stop request. The stop signals stay blocked from the look
-      // at the flag until ppoll() waits, so one that comes in between
-      // interrupts the wait instead of being noticed only after it.
-      pollfd p{outFd_, POLLOUT, 0};
-      const struct timespec limit{kSendPollMs / 1000, (kSendPollMs % 1000) * 1000000L};
+    if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) break;
+    // The caller or the modem holds the line back: wait in poll, never past
+    // a stop request, the deadline or the stall limit.
+    const int64_t now = MonotonicNowMs();
+    if (deadlineMs_ >= 0 && now >= deadlineMs_) {
+      cutShort_ = true;  // the rest is dropped; the door ends the visit for the time
+      return true;
+    }
+    if (now - lastProgress >= stallMs_) break;  // a caller who accepts nothing is gone
+    int64_t wait = std::min<int64_t>(kSendPollMs, stallMs_ - (now - lastProgress));
+    if (deadlineMs_ >= 0) wait = std::min(wait, deadlineMs_ - now);
+    pollfd p{outFd_, POLLOUT, 0};
+    if (sendWait_) {
+      sendWait_(p, static_cast<int>(std::max<int64_t>(wait, 0)));
+    } else {
+      // The stop signals stay blocked from the look at the flag until ppoll()
+      // waits, so one that comes in between interrupts the wait instead of
+      // being noticed only after it. (The backend's wait has its wake pipe.)
+      wait = std::max<int64_t>(wait, 0);
+      const struct timespec limit{static_cast<time_t>(wait / 1000), static_cast<long>(wait % 1000) * 1000000L};
       sigset_t stops, before;
       StopSignalSet(stops);
       pthread_sigmask(SIG_BLOCK, &stops, &before);
       const bool stop = stop_ && *stop_;
-      int r = stop ? 0 : ppoll(&p, 1, &limit, &before);
+      if (stop || ppoll(&p, 1, &limit, &before) <= 0) p.revents = 0;
       pthread_sigmask(SIG_SETMASK, &before, nullptr);
-      if (stop || (stop_ && *stop_)) return false;
-      if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
-      if (r == 0 && CarrierLost()) return false;
-      continue;
     }
-    break;
+    if (stop_ && *stop_) return false;
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) break;
+    if (!(p.revents & POLLOUT) && CarrierLost()) return false;
   }
   if (off == wire.size()) return true;
   lost_ = true;

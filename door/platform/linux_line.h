@@ -9,6 +9,9 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <poll.h>
+#include <sys/types.h>
+
 #include <csignal>
 #include <cstdint>
 #include <functional>
@@ -44,6 +47,9 @@ std::string Cp437HighToUtf8(std::string_view text);
 struct LineSettings {
   int telnet = -1;    // REVA_TELNET: 1 on, 0 off, -1 decide by the descriptor (a TCP socket)
   bool utf8 = false;  // REVA_CHARSET=utf8
+  // REVA_STALL_SECONDS: how long a caller may accept nothing of what the door
+  // sends before the line counts as lost (carrier loss).
+  int64_t stallMs = 60000;
 };
 LineSettings LineSettingsFrom(const std::function<std::string(const std::string&)>& getEnv);
 
@@ -63,17 +69,41 @@ class LineDriver {
   bool DataWaiting();                   // reads what the descriptor has without waiting
   int ReadByte();                       // -1 when none waits
   void PurgeInput();
-  bool Send(std::string_view bytes);    // false when the carrier went while sending
+  // Sends without ever blocking in a write: while the caller holds the line
+  // back the driver waits in poll (SendWait), never past a stop request, the
+  // send deadline or the stall limit. False when the carrier went while
+  // sending (including a caller who accepted nothing for the stall limit).
+  bool Send(std::string_view bytes);
   virtual bool CarrierLost();
   bool Buffered() const { return pos_ < buffer_.size(); }
+
+  // How a held-back send waits: `line` asks for POLLOUT on the output; the
+  // hook may add descriptors of its own (the stop pipe, the sysop's viewer),
+  // serves them, and leaves the line's revents in `line`. Without a hook the
+  // wait is a plain poll of the line.
+  using SendWait = std::function<void(pollfd& line, int timeoutMs)>;
+  void SetSendWait(SendWait wait) { sendWait_ = std::move(wait); }
+  // The monotonic moment (CLOCK_MONOTONIC, ms) at which a held-back send stops
+  // waiting and drops the rest of its bytes; negative for none.
+  void SetSendDeadline(int64_t monotonicMs) { deadlineMs_ = monotonicMs; }
+  // True when the last send stopped at the deadline with bytes left unsent.
+  bool SendCutShort() const { return cutShort_; }
 
  protected:
   LineDriver(int inFd, int outFd, const LineSettings& settings, const volatile std::sig_atomic_t* stop);
   // Reads once from the descriptor if it has something; false when there was nothing.
   bool Fill();
   bool WriteAll(std::string_view wire);
+  // One write that never blocks: bytes taken, or -1 with errno.
+  ssize_t WriteSome(const char* data, size_t size);
 
   int inFd_, outFd_;
+  bool outSocket_ = false;
+  bool outBlocking_ = false;  // the output is a blocking descriptor we share with the BBS
+  int64_t stallMs_;
+  int64_t deadlineMs_ = -1;
+  bool cutShort_ = false;
+  SendWait sendWait_;
   bool telnet_;
   bool utf8_;
   const volatile std::sig_atomic_t* stop_;  // set by the backend's signal handlers

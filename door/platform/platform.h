@@ -43,6 +43,11 @@ class Backend {
   virtual int LineReadByte() = 0;              // next received byte, -1 when none waits
   virtual bool LineSend(std::string_view bytes) = 0;  // false when the carrier went while sending
   virtual bool LineCarrierLost() = 0;
+  // A send that the caller holds back waits no later than this moment
+  // (MonotonicMs; negative: no deadline) and drops the rest of its bytes.
+  virtual void LineSetSendDeadline(int64_t monotonicMs) { (void)monotonicMs; }
+  // True when the last send stopped at that deadline with bytes unsent.
+  virtual bool LineSendCutShort() { return false; }
   // The caller's connection is this inherited descriptor rather than standard
   // input/output (a DOOR32.SYS handle); takes effect at the next fossil-mode open.
   virtual void UseLineDescriptor(int fd) { (void)fd; }
@@ -81,6 +86,8 @@ inline bool LineDataWaiting() { return Current().LineDataWaiting(); }
 inline int LineReadByte() { return Current().LineReadByte(); }
 inline bool LineSend(std::string_view bytes) { return Current().LineSend(bytes); }
 inline bool LineCarrierLost() { return Current().LineCarrierLost(); }
+inline void LineSetSendDeadline(int64_t monotonicMs) { Current().LineSetSendDeadline(monotonicMs); }
+inline bool LineSendCutShort() { return Current().LineSendCutShort(); }
 inline void UseLineDescriptor(int fd) { Current().UseLineDescriptor(fd); }
 inline std::string LocalReadKey() { return Current().LocalReadKey(); }
 inline void LocalScreenRefresh() { Current().LocalScreenRefresh(); }

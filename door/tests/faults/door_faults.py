@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The door under the faults a BBS and its callers cause: the caller's
-connection cut after any byte the door sent, and the BBS's SIGHUP or SIGTERM
-at any moment of a visit.
+connection cut after any byte the door sent, the BBS's SIGHUP or SIGTERM at
+any moment of a visit, and a caller who stops reading.
 
 The real reva program runs as a BBS service starts it: a folder with a
 DOOR.SYS and the door's configuration, "reva door.cfg /FD" with the door's end
@@ -11,7 +11,10 @@ through a whole visit (ANSI answer, title, REVA, two lines of chat, QUIT,
 closing screen). First a complete visit is measured (N bytes from the door);
 then runs cut the line right after the door's byte k for k = 1..5, a spread
 of points over 1..N and the last bytes; then runs send SIGHUP and SIGTERM at
-moments a seeded random generator picks. Every run must end with exit status
+moments a seeded random generator picks; then runs with a caller who stops
+reading while the door sends a long About page, on a TCP connection and on a
+pseudo-terminal, ended by SIGTERM, SIGHUP, the caller's time running out and
+the caller's silence (REVA_STALL_SECONDS). Every run must end with exit status
 0 within --limit seconds of the cut or signal, leave no process of its group
 behind, give back a whole DOOR.SYS (52 lines, CR LF, minutes left a number,
 the rest as the complete visit gives it back), write no LINTEL.ERR and leave
@@ -21,13 +24,17 @@ printed; the exit status is 0 when every run passed.
 
 import argparse
 import concurrent.futures
+import fcntl
 import os
 import random
 import shutil
 import signal
 import socket
+import struct
+import subprocess
 import sys
 import tempfile
+import termios
 import threading
 import time
 
@@ -151,6 +158,172 @@ def one_run(args, root, index, kind, at=None, reference=None):
     return r
 
 
+class PtyLine:
+    """The caller's end of a pseudo-terminal (its master), with the few
+    socket calls the scripted caller uses."""
+
+    def __init__(self, master):
+        self.fd = master
+
+    def fileno(self):
+        return self.fd
+
+    def recv(self, n):
+        try:
+            return os.read(self.fd, n)
+        except OSError:
+            return b""  # EIO: the door closed its side
+
+    def sendall(self, data):
+        while data:
+            data = data[os.write(self.fd, data):]
+
+    def close(self):
+        if self.fd >= 0:
+            os.close(self.fd)
+            self.fd = -1
+
+
+def unread_bytes(line):
+    """Bytes the door sent that wait unread on the caller's end."""
+    return struct.unpack("i", fcntl.ioctl(line.fileno(), termios.FIONREAD, b"\0" * 4))[0]
+
+
+def caller_line(kind):
+    """(caller's end, door's descriptor) for a line of `kind`: "tcp" (a
+    loopback connection with small buffers, so that a caller who stops reading
+    holds the door back at once) or "pty" (the door on a pseudo-terminal)."""
+    if kind == "pty":
+        master, slave = os.openpty()
+        return PtyLine(master), slave
+    with socket.create_server(("127.0.0.1", 0)) as server:
+        ours = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        ours.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        ours.connect(server.getsockname())
+        theirs, _ = server.accept()
+    theirs.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4096)
+    fd = os.dup(theirs.fileno())
+    theirs.close()
+    return ours, fd
+
+
+# The About page of a held run: far more than any line buffers, with a cursor
+# move, so that the door sends it in one piece.
+HELD_ABOUT = b"\x1b[2J\x1b[A" + b"".join(b"About line %06d of a page nobody reads to its end.\r\n" % i
+                                         for i in range(40000))
+HELD_STALL_SECONDS = 2    # REVA_STALL_SECONDS of the "stall" runs
+HELD_TIME_AFTER = 9       # seconds from the door's start to its time limit in the "time" runs
+
+
+def held_run(args, root, index, line_kind, ending, reference):
+    """A caller who stops reading while the door sends the About page, on a
+    TCP connection or a pseudo-terminal; the visit is then ended by SIGTERM,
+    SIGHUP, the time limit ("time": two minutes left and a clock started
+    HELD_TIME_AFTER seconds before a minute ends) or the caller's silence
+    ("stall"). The door must end the visit the usual way: exit 0 in time, the
+    drop file written back, nothing left behind."""
+    r = RunResult("%s/%s" % (line_kind, ending), None)
+    folder = os.path.join(root, "run%03d" % index)
+    cfg = reva_visit.make_node_folder(folder, args.data)
+    with open(os.path.join(folder, "reva1.ans"), "wb") as f:
+        f.write(HELD_ABOUT)
+    monitor = os.path.join(folder, "monitor")
+    os.mkdir(monitor, 0o700)
+    env = {"REVA_MONITOR_DIR": monitor}
+    want_minutes = None
+    if ending == "time":
+        lines = reva_visit.door_sys_bytes().split(b"\r\n")
+        lines[18] = b"2"
+        with open(os.path.join(folder, "DOOR.SYS"), "wb") as f:
+            f.write(b"\r\n".join(lines))
+        env["REVA_TEST_TIME"] = "10:00:%02d" % (60 - HELD_TIME_AFTER)
+        want_minutes = b"1"
+    if ending == "stall":
+        env["REVA_STALL_SECONDS"] = str(HELD_STALL_SECONDS)
+    expected_files = sorted(os.listdir(folder))
+    err_path = os.path.join(root, "run%03d.stderr" % index)
+
+    ours, theirs = caller_line(line_kind)
+    with open(err_path, "wb") as err:
+        door = reva_visit.start_door(args.reva, cfg, theirs, folder, env, stderr=err)
+    os.close(theirs)
+    started = time.monotonic()
+    caller = reva_visit.Caller(ours, patience=args.patience)
+    t0 = None
+    try:
+        caller.expect(b"\x1b[6n")
+        caller.send(b"\x1b[12;40R")
+        caller.expect(b" Press (")
+        caller.send(b"\r")
+        caller.expect(b"Your Choice? ")
+        caller.send(b"a")
+        # From here on the caller reads nothing: the door's bytes pile up.
+        stopped = time.monotonic()
+        while unread_bytes(ours) == 0 and time.monotonic() - stopped < args.patience:
+            time.sleep(0.05)
+        time.sleep(0.5)
+        if door.poll() is not None:
+            r.problems.append("the door ended before the caller's side filled up")
+        elif ending in ("SIGTERM", "SIGHUP"):
+            t0 = time.monotonic()
+            os.kill(door.pid, signal.SIGTERM if ending == "SIGTERM" else signal.SIGHUP)
+        elif ending == "time":
+            t0 = started + HELD_TIME_AFTER
+            if time.monotonic() > t0 - 1:
+                r.problems.append("the caller stopped reading too late to test the time limit")
+        else:
+            t0 = stopped + HELD_STALL_SECONDS
+    except (TimeoutError, reva_visit.DoorGone, reva_visit.Cut) as e:
+        r.problems.append("the visit did not reach the About page: %s" % (str(e) or type(e).__name__))
+    r.seen = len(caller.seen)
+    if t0 is None:
+        t0 = time.monotonic()
+    try:
+        r.exit = door.wait(timeout=max(0.0, t0 + args.limit + SETTLE_GRACE - time.monotonic()))
+        ended = time.monotonic()
+    except subprocess.TimeoutExpired:
+        reva_visit.kill_group(door.pid)
+        door.wait()
+        r.problems.append("the door did not end (killed)")
+        ended = None
+    caller.hang_up()
+    if ended is not None:
+        r.seconds = ended - t0
+        if r.seconds > args.limit:
+            r.problems.append("ended %.2f s after the %s" % (r.seconds, ending))
+    if r.exit not in (None, 0):
+        r.problems.append("exit status %d" % r.exit)
+    if reva_visit.group_alive(door.pid):
+        reva_visit.kill_group(door.pid)
+        r.problems.append("a process of the door's group was left behind")
+    problem = reva_visit.check_door_sys(os.path.join(folder, "DOOR.SYS"), reference=reference)
+    if problem:
+        r.problems.append(problem)
+    elif want_minutes is not None:
+        got = reva_visit.door_sys_lines(os.path.join(folder, "DOOR.SYS"))[18]
+        if got != want_minutes:
+            r.problems.append("DOOR.SYS line 19 (minutes left) is %r, not %r: not ended for the time"
+                              % (got, want_minutes))
+    if os.path.exists(os.path.join(folder, "LINTEL.ERR")):
+        with open(os.path.join(folder, "LINTEL.ERR"), "rb") as f:
+            r.problems.append("LINTEL.ERR: %r" % f.read()[:200])
+    stray = sorted(set(os.listdir(folder)) - set(expected_files) - {"LINTEL.ERR"})
+    if stray:
+        r.problems.append("stray files: %s" % ", ".join(stray))
+    if r.problems:
+        with open(err_path, "rb") as f:
+            text = f.read().decode("utf-8", "replace").strip()
+        if text:
+            r.problems.append("stderr: " + text[-300:].replace("\n", " | "))
+    else:
+        shutil.rmtree(folder, ignore_errors=True)
+        os.unlink(err_path)
+    return r
+
+
+HELD_RUNS = [(line, ending) for line in ("tcp", "pty") for ending in ("SIGTERM", "SIGHUP", "time", "stall")]
+
+
 def cut_points(n, spread):
     """k = 1..5, `spread` points spread evenly over 1..n, and the last three bytes."""
     points = set(range(1, min(5, n) + 1)) | set(range(max(1, n - 2), n + 1))
@@ -160,7 +333,7 @@ def cut_points(n, spread):
 
 
 def print_table(results):
-    print("%-8s %9s %7s %5s %7s  %s" % ("run", "at", "seen", "exit", "secs", "result"))
+    print("%-12s %9s %7s %5s %7s  %s" % ("run", "at", "seen", "exit", "secs", "result"))
     for r in results:
         at = "%d" % r.at if r.kind == "cut" else ("%.3fs" % r.at if r.at is not None else "-")
         secs = "%.2f" % r.seconds if r.seconds is not None else "-"
@@ -168,7 +341,7 @@ def print_table(results):
         result = "ok" if r.ok else "FAIL: " + "; ".join(r.problems)
         if r.note:
             result += " (%s)" % r.note
-        print("%-8s %9s %7d %5s %7s  %s" % (r.kind, at, r.seen, exitc, secs, result))
+        print("%-12s %9s %7d %5s %7s  %s" % (r.kind, at, r.seen, exitc, secs, result))
 
 
 def main():
@@ -183,6 +356,8 @@ def main():
     ap.add_argument("--jobs", type=int, default=8, help="runs at a time (default 8)")
     ap.add_argument("--limit", type=float, default=2.0,
                     help="seconds from a cut or signal within which the door must have ended (default 2)")
+    ap.add_argument("--no-held", dest="held", action="store_false",
+                    help="leave out the runs with a caller who stops reading")
     ap.add_argument("--patience", type=float, default=20.0,
                     help="seconds the caller waits for the door before the run fails (default 20)")
     args = ap.parse_args()
@@ -214,11 +389,14 @@ def main():
                 plan += [(sig, round(rng.uniform(0.0, visit * 0.95), 3)) for _ in range(args.signals)]
             futures = [pool.submit(one_run, args, root, 2 + i, kind, at, reference)
                        for i, (kind, at) in enumerate(plan)]
+            if args.held:
+                futures += [pool.submit(held_run, args, root, 2 + len(plan) + i, line, ending, reference)
+                            for i, (line, ending) in enumerate(HELD_RUNS)]
             results = [f.result() for f in futures]
         print_table(results)
         failed = sum(1 for r in results if not r.ok)
-        for kind in ("cut", "SIGHUP", "SIGTERM"):
-            rs = [r for r in results if r.kind == kind]
+        for kind in ("cut", "SIGHUP", "SIGTERM", "held"):
+            rs = [r for r in results if r.kind == kind or (kind == "held" and "/" in r.kind)]
             secs = [r.seconds for r in rs if r.seconds is not None]
             print("%-7s %3d runs, %3d passed, slowest end %.2f s after the %s"
                   % (kind, len(rs), sum(r.ok for r in rs), max(secs) if secs else 0,
