@@ -245,6 +245,7 @@ void CallerInput(int MaxLength, int32_t TimeoutSeconds, int EchoFore, int EchoBa
     // seconds inside the pass, makes it read the clock again.
     ClockReading clock = ReadClock();
     if (CheckTimeLimits(Caller.LastKeyTime, clock.Seconds())) clock = ReadClock();
+    SetSendDeadlineFromTimeLeft(clock);
     const int32_t now = clock.Seconds();
 
     if (now % kRefreshPeriod == 0 && lastRefresh != now) {

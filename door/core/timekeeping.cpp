@@ -69,18 +69,6 @@ void TimeRanOutWhileSending() {
 }
 const bool timeUpHandlerSet = (SetTimeUpHandler(TimeRanOutWhileSending), true);
 
-// The moment MinutesLeft drops below 2, as the status line counts it (whole
-// minutes of the day since DoorStartMinute), handed to the line so that a
-// send the caller holds back stops waiting then.
-void SetSendDeadlineFrom(const ClockReading& clock) {
-  constexpr int32_t kDaySeconds = 86400;
-  int32_t now = clock.Seconds();
-  if (now < Caller.DoorStartMinute * 60) now += kDaySeconds;  // the visit crossed midnight
-  const int32_t expiryMinute = Caller.DoorStartMinute + Caller.TimeAllowed - Caller.TimeAdjust - 1;
-  const int64_t secondsLeft = int64_t{expiryMinute} * 60 - now;
-  const int64_t ms = secondsLeft <= 0 ? 0 : secondsLeft * 1000 - clock.DayMs % 1000;
-  SetSendDeadline(clock.MonotonicMs + ms);
-}
 }  // namespace
 
 void CheckTimeLimits(int32_t& LastKeyTime) { CheckTimeLimits(LastKeyTime, SecondsOfDay()); }
@@ -97,7 +85,6 @@ bool CheckTimeLimits(int32_t& LastKeyTime, int32_t Now) {
     EndSession("Y");
   }
   if (Caller.MinutesLeft < 2) EndForExpiredTime();
-  if (Caller.LocalOnly == 0) SetSendDeadlineFrom(ReadClock());
   MirrorCursor(Caller.CurRow, Caller.CurCol);
 
   if (Caller.LocalOnly == 0 && InReopenWindow(idle)) {
@@ -157,4 +144,15 @@ void DetectTerminal() {
       return;
     }
   }
+}
+
+void SetSendDeadlineFromTimeLeft(const ClockReading& Clock) {
+  if (Caller.LocalOnly != 0) return;
+  constexpr int32_t kDaySeconds = 86400;
+  int32_t now = Clock.Seconds();
+  if (now < Caller.DoorStartMinute * 60) now += kDaySeconds;  // the visit crossed midnight
+  const int32_t expiryMinute = Caller.DoorStartMinute + Caller.TimeAllowed - Caller.TimeAdjust - 1;
+  const int64_t secondsLeft = int64_t{expiryMinute} * 60 - now;
+  const int64_t ms = secondsLeft <= 0 ? 0 : secondsLeft * 1000 - Clock.DayMs % 1000;
+  SetSendDeadline(Clock.MonotonicMs + ms);
 }

@@ -17,5 +17,9 @@ bool CheckTimeLimits(int32_t& LastKeyTime, int32_t Now);
 // LastKeyTime (a time-out or an idle re-opening window), counted from Now:
 // 0 when it acts on every pass now, -1 when nothing is due.
 int32_t SecondsToNextTimeLimit(int32_t LastKeyTime, int32_t Now);
+// Hands the line the moment, seen from this clock reading, at which the time
+// check will find the caller's time expired (MinutesLeft below 2): a send that
+// the caller holds back stops waiting then and the visit ends for the time.
+void SetSendDeadlineFromTimeLeft(const ClockReading& Clock);
 // Asks the caller's terminal for RIP and ANSI; may set Caller.AnsiOn.
 void DetectTerminal();
