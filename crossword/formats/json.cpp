@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "formats/utf8.h"
+
 namespace written::formats {
 
 const JsonValue* JsonValue::find(const std::string& name) const {
@@ -201,24 +203,6 @@ private:
         return true;
     }
 
-    static void append_utf8(unsigned cp, std::string& out) {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-
     bool string(std::string& out) {
         ++pos_;  // the opening quote
         for (;;) {
@@ -260,7 +244,7 @@ private:
                     } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                         return error("a lone surrogate in a \\u escape");
                     }
-                    append_utf8(cp, out);
+                    put_utf8(cp, out);
                     break;
                 }
                 default: return error("an unknown escape in a string");

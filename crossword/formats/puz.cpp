@@ -148,7 +148,9 @@ bool read_puz(const std::string& bytes, Crossword& out, std::string& why) {
     for (size_t i = 0; i < cells; ++i) {
         const int r = static_cast<int>(i) / width + 1, k = static_cast<int>(i) % width + 1;
         char ch = solution[i];
-        if ((ch == '.') != (grid[i] == '.')) {
+        // A diagramless puzzle hides its blocks from the solver as ":".
+        const bool grid_block = grid[i] == '.' || grid[i] == ':';
+        if ((ch == '.') != grid_block) {
             std::snprintf(msg, sizeof msg,
                           "its solution does not match its grid at row %d, column %d: one has a "
                           "block where the other has a square.", r, k);

@@ -192,6 +192,10 @@ TEST(PuzFile, CirclesAndSolverMarksAreDroppedAndOtherSectionsSkipped) {
     const Crossword c = read_ok(Format::Puz, fixture("small.puz") + section("LTIM", "12,0") + section("GEXT", gext));
     expect_small(c);
     EXPECT_TRUE(c.marks_dropped);
+    // A diagramless puzzle's solver grid shows its blocks as ":".
+    std::string diagramless = fixture("small.puz");
+    diagramless[0x34 + 25 + 4] = ':';
+    expect_small(read_ok(Format::Puz, reseal(diagramless)));
     // A line of some site's own before the header is skipped.
     expect_small(read_ok(Format::Puz, "saved from the web\r\n" + fixture("small.puz")));
 }
