@@ -152,6 +152,7 @@ bool grid_text_of(const std::string& path, const std::string& bytes, std::string
                   std::string& why) {
     const Format format = formats::format_of(path);
     if (format == Format::None) {
+        have_file = false;
         text = bytes;
         return true;
     }

@@ -494,6 +494,13 @@ TEST(WrittenPuzzleFiles, KeptCluesTitleAndAuthorReachThePageAndThePuzzleFile) {
     EXPECT_EQ(plain.author, "Someone Else");
     EXPECT_NE(plain.clues.at({'A', 1}), "Feline pets");
     EXPECT_EQ(page_row(read_file(dir.file("page.prn")), 1).substr(81), "Mine");
+
+    // A title longer than the header's room is cut on the page only.
+    const std::string long_title(60, 'T');
+    r = run(dir, kWritten + " small.ipuz --title " + long_title + " --puzzle out.ipuz");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(page_row(read_file(dir.file("page.prn")), 1).substr(81), long_title.substr(0, 51));
+    EXPECT_EQ(read_ok(Format::Ipuz, read_file(dir.file("out.ipuz"))).title, long_title);
 }
 
 TEST(WrittenPuzzleFiles, CircledSquaresPrintPlainAndTheClosingLineSaysSo) {
