@@ -231,21 +231,31 @@ bool Fail(const std::string& why) {
   return false;
 }
 
+// Why `dir` is not a private folder of this user ("" when it is): a real
+// folder (no link), owned by the user, with no access for group or others.
+// Both sides hold to it: the door before it offers a socket there, the
+// viewer before it connects to one.
+std::string PrivateDirProblem(const std::string& dir) {
+  struct stat st{};
+  if (lstat(dir.c_str(), &st) != 0) return "cannot examine the monitor folder " + dir + ": " + ErrnoText();
+  if (!S_ISDIR(st.st_mode)) return "the monitor folder " + dir + " is not a folder (a link or a file is in its place)";
+  if (st.st_uid != geteuid())
+    return "the monitor folder " + dir + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+  if ((st.st_mode & 077) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return "the monitor folder " + dir + " is open to other users (mode " + mode + "); it must be 0700";
+  }
+  return "";
+}
+
 // Creates the folder (last component, 0700) and checks it is a private folder of ours.
 bool PrepareDir(const std::string& dir) {
   if (dir.empty()) return Fail("no folder for the monitor socket");
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
     return Fail("cannot create the monitor folder " + dir + ": " + ErrnoText());
-  struct stat st{};
-  if (lstat(dir.c_str(), &st) != 0) return Fail("cannot examine the monitor folder " + dir + ": " + ErrnoText());
-  if (!S_ISDIR(st.st_mode)) return Fail("the monitor folder " + dir + " is not a folder (a link or a file is in its place)");
-  if (st.st_uid != geteuid()) return Fail("the monitor folder " + dir + " belongs to another user");
-  if ((st.st_mode & 077) != 0) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    return Fail("the monitor folder " + dir + " is open to other users (mode " + mode + "); it must be 0700");
-  }
-  return true;
+  const std::string problem = PrivateDirProblem(dir);
+  return problem.empty() ? true : Fail(problem);
 }
 
 // Fills a socket address; false when the path does not fit.
@@ -508,6 +518,28 @@ int MonitorConnect(const std::string& dir, int node, std::string& error) {
     error = "the socket path " + path + " is too long";
     return -1;
   }
+  // Whoever answers gets the sysop's keys and shows the sysop a screen: only
+  // a door of this user, in a folder nobody else can plant a socket in.
+  struct stat folder{};
+  if (lstat(dir.c_str(), &folder) != 0 && errno == ENOENT) {
+    error = "no door is running on " + NodeText(node) + " (there is no " + dir + ")";
+    return -1;
+  }
+  if (std::string problem = PrivateDirProblem(dir); !problem.empty()) {
+    error = problem + "; not connecting";
+    return -1;
+  }
+  struct stat sock{};
+  if (lstat(path.c_str(), &sock) == 0) {
+    if (!S_ISSOCK(sock.st_mode)) {
+      error = path + " is not a socket; not connecting";
+      return -1;
+    }
+    if (sock.st_uid != geteuid()) {
+      error = path + " belongs to another user (uid " + std::to_string(sock.st_uid) + "); not connecting";
+      return -1;
+    }
+  }
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     error = "cannot create a socket: " + ErrnoText();
@@ -516,7 +548,20 @@ int MonitorConnect(const std::string& dir, int node, std::string& error) {
   int rc;
   do rc = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
   while (rc != 0 && errno == EINTR);
-  if (rc == 0) return fd;
+  if (rc == 0) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) {
+      error = "cannot tell who answers on " + path + "; not connecting";
+    } else if (cred.uid != geteuid()) {
+      error = "the program behind " + path + " runs as another user (uid " + std::to_string(cred.uid) +
+              "), not as a door of yours; not connecting";
+    } else {
+      return fd;
+    }
+    close(fd);
+    return -1;
+  }
   int err = errno;
   close(fd);
   switch (err) {

@@ -158,7 +158,10 @@ bool MonitorParseHello(std::string_view payload, MonitorHello& hello);
 
 // Connects to node `node`'s socket in `dir` (blocking, close-on-exec). -1 with
 // a message for the person in `error` when there is no door, the socket is
-// stale or access is denied.
+// stale or access is denied, and without connecting at all unless `dir` is a
+// private folder of this user (a real folder, owned by the user, mode 0700)
+// and the socket file is the user's; once connected, the peer must run as
+// this user (SO_PEERCRED), or the connection is closed before a byte is read.
 int MonitorConnect(const std::string& dir, int node, std::string& error);
 
 }  // namespace platform

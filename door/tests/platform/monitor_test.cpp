@@ -8,7 +8,10 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "tests/platform/monitor_helpers.h"
 
@@ -266,6 +269,116 @@ TEST_F(Monitor, SomethingElseInThePlaceOfTheSocketIsLeftAlone) {
   EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
+// A viewer's connection as another program would make it, with no checks of its own.
+int PlainConnect(const std::string& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The viewer applies the door's rules before it connects: whoever answers on
+// the socket gets the sysop's keys. A planted folder, a planted socket file or
+// a listener of another user is refused with the reason, and no door is attached.
+TEST_F(Monitor, AViewerConnectsOnlyToADoorOfItsOwnUserInAPrivateFolder) {
+  const bool root = geteuid() == 0;
+  passwd* nobody = root ? getpwnam("nobody") : nullptr;
+  const std::string dir = folder.MonitorDir();
+  const std::string sock = platform::MonitorSocketPath(dir, 9);
+  const std::string link = folder.Path() + "/linked";
+
+  // Another user's listener, bound where that user may write and then put in
+  // place of the door's socket (with the file made ours): only SO_PEERCRED tells.
+  pid_t listener = -1;
+  auto plantListener = [&] {
+    std::string open = (std::filesystem::temp_directory_path() / "reva-planted-XXXXXX").string();
+    ASSERT_NE(mkdtemp(open.data()), nullptr);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    listener = fork();
+    ASSERT_GE(listener, 0);
+    if (listener == 0) {
+      close(ready[0]);
+      if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(2);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::strncpy(addr.sun_path, (open + "/node9.sock").c_str(), sizeof addr.sun_path - 1);
+      int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) _exit(3);
+      (void)!write(ready[1], "x", 1);
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    char b = 0;
+    ASSERT_EQ(read(ready[0], &b, 1), 1);
+    close(ready[0]);
+    platform::MonitorStop();
+    ASSERT_EQ(rename((open + "/node9.sock").c_str(), sock.c_str()), 0);
+    std::filesystem::remove_all(open);
+    ASSERT_EQ(chown(sock.c_str(), geteuid(), getegid()), 0);
+  };
+
+  struct Case {
+    const char* name;
+    bool needsRoot;
+    std::function<void()> plant;
+    std::string dirToUse;
+    std::string says;
+  };
+  const std::string nobodyUid = nobody ? std::to_string(nobody->pw_uid) : "";
+  const Case cases[] = {
+      {"folder open to others", false, [&] { ASSERT_EQ(chmod(dir.c_str(), 0755), 0); }, dir,
+       "the monitor folder " + dir + " is open to other users (mode 0755); it must be 0700; not connecting"},
+      {"folder a link", false, [&] { ASSERT_EQ(symlink(dir.c_str(), link.c_str()), 0); }, link,
+       "the monitor folder " + link + " is not a folder (a link or a file is in its place); not connecting"},
+      {"folder of another user", true, [&] { ASSERT_EQ(chown(dir.c_str(), nobody->pw_uid, nobody->pw_gid), 0); },
+       dir, "the monitor folder " + dir + " belongs to another user (uid " + nobodyUid + "); not connecting"},
+      {"socket of another user", true, [&] { ASSERT_EQ(chown(sock.c_str(), nobody->pw_uid, nobody->pw_gid), 0); },
+       dir, sock + " belongs to another user (uid " + nobodyUid + "); not connecting"},
+      {"listener of another user", true, plantListener, dir,
+       "the program behind " + sock + " runs as another user (uid " + nobodyUid +
+           "), not as a door of yours; not connecting"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsRoot && !nobody) {
+      std::printf("skipped (needs root and a user nobody): %s\n", c.name);
+      continue;
+    }
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(link);
+    Start(9);
+    c.plant();
+    std::string error;
+    int fd = platform::MonitorConnect(c.dirToUse, 9, error);
+    if (fd >= 0) close(fd);
+    EXPECT_LT(fd, 0);
+    EXPECT_EQ(error, c.says);
+    for (int i = 0; i < 20; ++i) platform::MonitorService();
+    EXPECT_FALSE(platform::MonitorAttached());
+    platform::MonitorStop();
+    if (listener > 0) {
+      kill(listener, SIGKILL);
+      waitpid(listener, nullptr, 0);
+      listener = -1;
+    }
+  }
+  // The same folder, put right, is attached to as before.
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove(link);
+  Start(9);
+  Viewer v;
+  Attach(v, 9);
+  EXPECT_TRUE(platform::MonitorAttached());
+}
+
 TEST_F(Monitor, APeerOfAnotherUserIsRefusedEvenWhenTheFolderWasOpenedUp) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
   passwd* nobody = getpwnam("nobody");
@@ -282,12 +395,9 @@ TEST_F(Monitor, APeerOfAnotherUserIsRefusedEvenWhenTheFolderWasOpenedUp) {
   if (pid == 0) {
     close(pipeFds[0]);
     if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(2);
-    std::string error;
-    int fd = platform::MonitorConnect(folder.MonitorDir(), 9, error);
-    if (fd < 0) {
-      (void)!write(pipeFds[1], error.data(), error.size());
-      _exit(3);
-    }
+    // The viewer program would not even connect here; the door must refuse a program that does.
+    int fd = PlainConnect(platform::MonitorSocketPath(folder.MonitorDir(), 9));
+    if (fd < 0) _exit(3);
     platform::MonitorDecoder d;
     platform::MonitorMessage m;
     char buf[512];

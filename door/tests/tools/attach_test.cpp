@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,8 +159,14 @@ TEST_F(Attach, RefusalsAndMistakesArePrintedPlainly) {
     int code;
     std::string says;
   };
+  // A folder anyone could have planted a socket in is not connected to.
+  const std::string open = folder.Path() + "/open";
+  ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0755), 0);
   const Case cases[] = {
       {Args("7"), 1, "reva-attach: node 7 already has a sysop attached"},
+      {{"--dir", open, "7"}, 1,
+       "reva-attach: the monitor folder " + open + " is open to other users (mode 0755); it must be 0700; not connecting"},
       {Args("8"), 1, "reva-attach: no door is running on node 8"},
       {{"seven"}, 2, "reva-attach: seven is not a node number"},
       {{}, 2, "reva-attach: which node?"},
