@@ -130,6 +130,17 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     const std::string folder = slash == 0 ? "/" : target.substr(0, slash);
     std::string temp = folder + (folder == "/" ? "." : "/.") + target.substr(slash + 1) + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0 && exists && (errno == EACCES || errno == EPERM)) {
+        // A page we may write in a folder we may not add to: written in
+        // place, as it always was there.
+        fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error = failure(errno);
+            return false;
+        }
+        in_place_ = true;
+        return true;
+    }
     if (fd < 0) {
         error = failure(errno);
         return false;

@@ -2,7 +2,8 @@
 // written under a temporary name in the same folder and put in place by a
 // rename only when every byte has gone out, so that a full disk, a size limit,
 // ESC or a signal never leaves half a page and never replaces an earlier
-// good one. A device, a named pipe or a socket is written in place.
+// good one. A device, a named pipe or a socket is written in place, and so
+// is a page in a folder that takes no new file.
 #pragma once
 #include <cstddef>
 #include <string>

@@ -2,6 +2,7 @@
 // be written completely, and the virtual Epson printer's PDF and PNG pages.
 #include <cairo.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +150,25 @@ TEST_F(PrinterTest, SignalInTheMiddleOfAPageLeavesNoPartOfIt) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the signal still ends the program";
     EXPECT_TRUE(read_file(dir.file("page.prn")) == "the earlier page");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"page.prn"});
+}
+
+TEST_F(PrinterTest, PageInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    dir.write("page.prn", "old");
+    chmod(dir.file("page.prn").c_str(), 0666);
+    chmod(dir.path().c_str(), 0555);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The folder's mode binds root too only as another user.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+        _exit(print(dir.file("page.prn"), "new page"));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    chmod(dir.path().c_str(), 0700);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot take another user's id";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(read_file(dir.file("page.prn")), "new page");
 }
 
 TEST_F(PrinterTest, PageWrittenThroughALinkReplacesTheFileAndKeepsTheLink) {
