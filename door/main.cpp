@@ -38,7 +38,7 @@ int RunTrapped() {
     try {
       RunDoor();
     } catch (const RuntimeFault& fault) {
-      CoreErrorTrap(fault.ErrorNumber, fault.Line);
+      CoreErrorTrap(fault.ErrorNumber, fault.Line, fault.What);
     } catch (const std::bad_alloc&) {
       CoreErrorTrap(ErrorNumber::OutOfMemory, Location::Unknown);
     } catch (const std::exception&) {
@@ -61,6 +61,20 @@ int main(int argc, char** argv) {
     std::puts("reva " REVA_VERSION);
     return 0;
   }
+  // Nothing to run, or an option of ours mistyped: say how the door is started.
+  // (The door's own options start with "/" or "*" or are words; a leading
+  // "-" is never one of them.)
+  if (argc < 2) {
+    std::fputs("reva: which configuration file?\n\n", stderr);
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] == '-') {
+      std::fprintf(stderr, "reva: unknown option %s\n\n", argv[i]);
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
   // The real machine first: everything after this (the environment of the
   // command line's %IRQ%, the configuration file) is read from it.
   platform::InstallLinuxBackend();

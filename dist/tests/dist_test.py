@@ -235,6 +235,37 @@ EXPECTED = [
 ]
 
 
+def installed_door_in_an_empty_folder(reva):
+    """The installed reva started as a BBS starts it, in a door folder that holds
+    only its configuration and drop file: the persona scripts and the About page
+    come from the installation, and nothing is reported missing."""
+    folder = tempfile.mkdtemp(prefix="reva-empty-door-")
+    door_sys = ["COM1:", "38400", "8", "1", "38400", "Y", "N", "Y", "N", "Test Caller", "Here", "", "", "",
+                "10", "1", "01/01/99", "3600", "60", "GR", "24", "N"]
+    with open(os.path.join(folder, "DOOR.SYS"), "wb") as f:
+        f.write(("\r\n".join(door_sys) + "\r\n").encode())
+    with open(os.path.join(folder, "reva.cfg"), "wb") as f:
+        f.write(("%s/DOOR.SYS\r\nOur BBS\r\nThe\r\nSysop\r\n" % folder).encode())
+    caller, line = socket.socketpair()
+    env = dict(os.environ, REVA_MONITOR="0", REVA_SYSOP_TTY="none")
+    door = subprocess.Popen([reva, os.path.join(folder, "reva.cfg"), "/FD"], cwd=folder, stdin=line.fileno(),
+                            stdout=line.fileno(), stderr=subprocess.PIPE, env=env, start_new_session=True)
+    line.close()
+    try:
+        shown = caller_until_title(caller)
+        check(TITLE in shown, "installed reva in an empty door folder: the title reaches the caller")
+        caller.close()
+        _, err = door.communicate(timeout=WAIT)
+        said = err.decode(errors="replace")
+        check("missing data file" not in said,
+              "installed reva in an empty door folder finds its data files: " + (said.strip() or "nothing said"))
+    finally:
+        if door.poll() is None:
+            os.killpg(door.pid, signal.SIGKILL)
+            door.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def cmd_install(args):
     prefix = tempfile.mkdtemp(prefix="reva-install-")
     try:
@@ -292,6 +323,7 @@ def cmd_install(args):
 
         # The installed commands find the installed door and its data by themselves.
         telnet_case_accepted(os.path.join(prefix, "bin/reva-telnet"), {}, "installed reva-telnet")
+        installed_door_in_an_empty_folder(os.path.join(prefix, "bin/reva"))
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
 

@@ -2,6 +2,9 @@
 #include "base/faults.h"
 
 #include <cerrno>
+#include <vector>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -58,7 +61,24 @@ static_assert(AllDifferent(), "two places of the door share a location number");
 
 }  // namespace
 
-void RaiseRuntimeError(int16_t ErrorNumber, int16_t Line) { throw RuntimeFault{ErrorNumber, Line}; }
+namespace {
+std::vector<std::string>& Subjects() {
+  static std::vector<std::string> subjects;
+  return subjects;
+}
+}  // namespace
+
+std::string FileSubject(const char* what, const std::string& path) {
+  return std::string(what) + " " + platform::FullPath(path);
+}
+
+FaultSubject::FaultSubject(const char* what, const std::string& path) { Subjects().push_back(FileSubject(what, path)); }
+
+FaultSubject::~FaultSubject() { Subjects().pop_back(); }
+
+std::string CurrentFaultSubject() { return Subjects().empty() ? std::string() : Subjects().back(); }
+
+void RaiseRuntimeError(int16_t ErrorNumber, int16_t Line) { throw RuntimeFault{ErrorNumber, Line, CurrentFaultSubject()}; }
 
 void EndProgram(int ExitCode) { throw ProgramEnd{ExitCode}; }
 

@@ -8,11 +8,29 @@
 #include <cstdint>
 #include <string>
 
-// A run-time failure on its way to its module's error trap.
+// A run-time failure on its way to its module's error trap. What names the
+// thing that failed with its full path ("the drop file /bbs/node1/DOOR.SYS"),
+// or is empty when the failure concerns no file.
 struct RuntimeFault {
   int16_t ErrorNumber;
   int16_t Line;
+  std::string What = {};
 };
+
+// Names what the door works on while it lives, for the report of a failure
+// raised meanwhile (the innermost one counts):
+//   const FaultSubject subject("the configuration file", path);
+class FaultSubject {
+ public:
+  FaultSubject(const char* what, const std::string& path);
+  ~FaultSubject();
+  FaultSubject(const FaultSubject&) = delete;
+  FaultSubject& operator=(const FaultSubject&) = delete;
+};
+// What the innermost living FaultSubject names ("" when none).
+std::string CurrentFaultSubject();
+// "the persona script /doors/reva/reva03.dat": a kind of file and its full path.
+std::string FileSubject(const char* what, const std::string& path);
 
 // Thrown to end the program; caught only in main, which returns ExitCode.
 struct ProgramEnd {

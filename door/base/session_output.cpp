@@ -4,7 +4,9 @@
 #include "base/caller_record.h"
 #include "base/run_state.h"
 #include "base/serial_line.h"
+#include "platform/files.h"
 #include "platform/local_screen.h"
+#include "platform/platform.h"
 
 namespace {
 // The mirror while the display is off: the caller's rows in their text window.
@@ -66,6 +68,10 @@ void WriteSession(const SessionBytes& Bytes) {
 }
 
 void MirrorCursor(int Row, int Col) { MirrorCells().SetCursor(Row, Col); }
+
+void SysopNotice(const std::string& Line, bool Log) {
+  if (!platform::Notice(Line) && Log) platform::AppendToFile(platform::kErrorLogName, Line + "\r\n");
+}
 
 void WriteSysopScreen(std::string_view Bytes, int Row, int Col, int Attribute) {
   platform::LocalScreen& screen = platform::Screen();

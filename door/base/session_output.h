@@ -11,6 +11,7 @@
 // whole screen into one write to the line without touching its writers.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -54,6 +55,11 @@ inline void WriteMirror(std::string_view Bytes, int Row = 0, int Col = 0) {
 }
 // Puts the mirror's cursor at the tracked position.
 void MirrorCursor(int Row, int Col);
+
+// A line for the sysop outside the session's screens: on standard error, or,
+// when standard error is the caller's line, in the error log (LINTEL.ERR)
+// unless Log is false.
+void SysopNotice(const std::string& Line, bool Log = true);
 
 // A text of the sysop's own screen (start-up messages, the exits' notices,
 // error screens): written to the local screen whether or not the mirror is

@@ -91,6 +91,7 @@ void LoadPersonaScriptText(const std::string& Bytes, PersonaScript& Script) {
 
 // Reads the persona's script file, found without regard to letter case.
 void LoadPersonaScript(const std::string& ScriptFile, PersonaScript& Script) {
+  const FaultSubject subject("the persona script", ScriptFile);
   if (!platform::FileExists(ScriptFile)) RaiseRuntimeError(ErrorNumber::FileNotFound, kLocScriptOpen);
   LoadPersonaScriptText(ReadFileOrFault(ScriptFile, kLocScriptOpen), Script);
 }

@@ -9,6 +9,7 @@
 #include "base/run_state.h"
 #include "base/text.h"
 #include "chat/conversation.h"
+#include "chat/data_files.h"
 #include "core/caller_input.h"
 #include "core/exit.h"
 #include "core/file_display.h"
@@ -60,6 +61,8 @@ void RunDoor() {
   Caller.ProgramTitle = " REVA ";
   Caller.ProgramVersion = " " REVA_VERSION;
   StartSession();
+  // A door folder without its scripts or About page is said now, not when a caller picks them.
+  ReportMissingDataFiles(DataFolders());
   // The configuration file was read whole and closed by StartSession: nothing stays open here.
   RunMainLine();
 }
@@ -173,7 +176,8 @@ void ShowMenu() {
     if (item == 8) ShowClosingScreen();
     if (item >= 2) StartPersonaChat(PersonaTable[item - 2]);
     ClearScreen(0);
-    ShowFile("reva1.ans", 1, 1);
+    std::string about = DataFilePath("reva1.ans");
+    ShowFile(about, 1, 1);
   }
 }
 
@@ -185,7 +189,7 @@ void StartPersonaChat(const PersonaEntry& Who) {
   Caller.ArrowMenuMode = 0;
   ClearScreen(0);
   DISPLAY("Type ^QUIT^ to EXIT", 14, 0, 0, 0, 21, 1, 1, 1, 0, 1);
-  LoadPersonaScript(Who.ScriptFile, CurrentScript);
+  LoadPersonaScript(DataFilePath(Who.ScriptFile), CurrentScript);
   RunConversation(persona, CurrentScript);
 }
 

@@ -80,7 +80,7 @@ void EndSession(const std::string& ExitMode) {
       try {
         WriteBackDropFile();
       } catch (const RuntimeFault& fault) {
-        CoreErrorTrap(fault.ErrorNumber, fault.Line);
+        CoreErrorTrap(fault.ErrorNumber, fault.Line, fault.What);
       }
     } else {
       NoDropFileScreen();
@@ -100,10 +100,10 @@ void HandleCarrierLoss() {
   EndSession("N");
 }
 
-void CoreErrorTrap(int16_t ErrorNumber, int16_t Line) {
+void CoreErrorTrap(int16_t ErrorNumber, int16_t Line, const std::string& What) {
   auto& screen = platform::Screen();
   screen.SetWindow(1, platform::LocalScreen::kRows);
   screen.SetAttribute(7);
   screen.ClearWindow();
-  ReportRuntimeError(ErrorNumber, Line);
+  ReportRuntimeError(ErrorNumber, Line, What);
 }

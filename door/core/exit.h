@@ -18,7 +18,7 @@
 // The door core's error trap: clears the local screen and hands the error
 // number and location to ReportRuntimeError, which logs it and ends the
 // program with a non-zero status. Main routes the run-time faults it catches here.
-[[noreturn]] void CoreErrorTrap(int16_t ErrorNumber, int16_t Line);
+[[noreturn]] void CoreErrorTrap(int16_t ErrorNumber, int16_t Line, const std::string& What = "");
 
 // The farewell's column for a measured text of `length` characters:
 // (80 - length) / 2 rounded to the nearest integer, a half to the even one.

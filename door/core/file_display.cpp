@@ -57,6 +57,7 @@ void ContinueOrExit() {
 void ShowFile(std::string& FileName, int PauseAtEnd, int Mode) {
   FileName = Trim(FileName);
   if (FileName.empty() || !platform::FileExists(FileName)) {
+    if (!FileName.empty()) SysopNotice("reva: File not found!: the screen file " + platform::FullPath(FileName));
     NewLines(1);
     DISPLAY("File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
     WaitSeconds(2);
@@ -64,6 +65,7 @@ void ShowFile(std::string& FileName, int PauseAtEnd, int Mode) {
   }
   if (Mode == 1) ClearScreen(0);
   else DISPLAY("", 15, 0, 0, 0, 1, 1, 0, 0, 0, 0);
+  const FaultSubject subject("the screen file", FileName);
 
   const std::vector<std::string> lines =
       ScreenFileLines(ReadFileOrFault(FileName, Location::ScreenFile));

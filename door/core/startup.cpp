@@ -12,6 +12,7 @@
 #include "base/faults.h"
 #include "base/run_state.h"
 #include "base/serial_line.h"
+#include "base/session_output.h"
 #include "base/text.h"
 #include "core/exit.h"
 #include "core/timekeeping.h"
@@ -73,8 +74,10 @@ void LocalSetUp() {
   std::string now = platform::TimeText();
   Caller.LogonTime = now.substr(0, 5);
   Caller.LogonMinute = static_cast<int16_t>(std::stoi(now.substr(0, 2)) * 60 + std::stoi(now.substr(3, 2)));
+  // Today as mm-dd-yy: the form the drop files' readers leave, so a local
+  // run's status line shows the date as a real call's does.
   std::string date = platform::DateText();  // mm-dd-yyyy
-  Caller.LastDateOn = date.substr(0, 2) + date.substr(3, 2) + date.substr(8, 2);
+  Caller.LastDateOn = date.substr(0, 2) + "-" + date.substr(3, 2) + "-" + date.substr(8, 2);
   Caller.BaudText = "LOCAL";
   Caller.PortSpeed = "LOCAL";
   Caller.AnsiOn = -1;
@@ -84,7 +87,8 @@ void LocalSetUp() {
 // Reads the configuration file into the caller record; its faults are run-time errors.
 void ReadConfigurationFile(const std::string& asGiven) {
   // The BBS's own spelling is tried first; the door's upper-cased one is found without regard to case.
-  std::string path = platform::FileExists(asGiven) ? asGiven : Caller.ConfigPath;
+  std::string path = platform::FileExists(asGiven) || !platform::FileExists(Caller.ConfigPath) ? asGiven : Caller.ConfigPath;
+  const FaultSubject subject("the configuration file", path);
   if (!platform::FileExists(path)) RaiseRuntimeError(ErrorNumber::FileNotFound, Location::ConfigFile);
   std::vector<std::string> lines = SplitTextLines(ReadFileOrFault(path, Location::ConfigFile));
   if (lines.size() < 4) RaiseRuntimeError(ErrorNumber::InputPastEnd, Location::ConfigFile);
@@ -111,6 +115,7 @@ void ReadConfigurationFile(const std::string& asGiven) {
   PackAttribute(31, 4, attribute);
   BigText("ERROR!", "#", 8, 20, attribute);
   LocalMessage(20, 20, "No Configuration file has been specified!");
+  SysopNotice("reva: No Configuration file has been specified! (the first word of the command line names it)");
   WaitSeconds(3);
   // A door that could not start says so in its exit status too.
   EndProgram(1);
@@ -232,6 +237,10 @@ void OpenCallerLine() {
     if (Caller.FossilSignature != 0x1954) {
       ClearScreen(0);
       DISPLAY("Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+      SysopNotice("reva: Fossil driver not initialized! (the caller's line, " +
+                  std::string(Door32Handle >= 0 ? "the DOOR32.SYS handle " + std::to_string(Door32Handle)
+                                                : "standard input and output") +
+                  ", cannot be used)");
       WaitSeconds(5);
       EndSession("Y");
     }

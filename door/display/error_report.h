@@ -16,5 +16,7 @@ std::string ErrorLogLine(int ErrorNumber, int Line, const std::string& Date, con
 // same moment never mix. False when the log cannot be opened or written.
 bool AppendErrorLog(const std::string& Line);
 
-// Reports the failure and ends the program; never returns.
-[[noreturn]] void ReportRuntimeError(int16_t ErrorNumber, int16_t Line);
+// Reports the failure and ends the program; never returns. What names the
+// file that failed with its full path (RuntimeFault::What), "" for none: it is
+// shown under the error text and logged on a line after the error-log line.
+[[noreturn]] void ReportRuntimeError(int16_t ErrorNumber, int16_t Line, const std::string& What = "");

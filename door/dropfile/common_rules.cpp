@@ -88,6 +88,7 @@ int16_t PortFromText(std::string_view Text) {
 
 // Reads the numbered lines of a text drop file.
 std::vector<std::string> ReadTextDropFile(const std::string& Path, int LineCount, bool Trim, int16_t Location) {
+  const FaultSubject subject("the drop file", FileNameOf(Path));
   std::string bytes;
   if (int e = platform::ReadWholeFile(FileNameOf(Path), bytes)) RaiseFileError(e, Location);
   std::string lineEnd;
@@ -111,6 +112,7 @@ bool KeepAllLines() { return !LastTextDropFile.ExtraLines.empty(); }
 
 // Writes a text drop file back whole.
 void WriteTextDropFile(const std::string& Path, const std::vector<std::string>& Lines, int16_t Location) {
+  const FaultSubject subject("the drop file", FileNameOf(Path));
   const std::string& end = LastTextDropFile.LineEnd;
   std::string out;
   for (const std::string& line : Lines) out.append(line).append(end);

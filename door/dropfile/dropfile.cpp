@@ -90,6 +90,10 @@ bool Matches(const DropFileFamily& family, const std::string& Path) {
 
 // The path names no family: say which names the door knows, and end.
 [[noreturn]] void ConfigurationError() {
+  SysopNotice("reva: Configuration error! The drop file " + platform::FullPath(FileNameOf(Caller.DropFilePath)) +
+              " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, DOOR32.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, "
+              "SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS, TRIBBS.SYS (line 1 of the configuration file " +
+              platform::FullPath(Caller.ConfigPath) + ")");
   ShowLocalText(
       "\a\r\n"
       "Configuration error!  You must specify the path to one of the following:\r\n"
@@ -109,6 +113,7 @@ void ReadDropFile() {
   for (const DropFileFamily& family : kFamilies) {
     if (Matches(family, path)) {
       Caller.DropFilePath = path;
+      const FaultSubject subject("the drop file", path);
       family.Reader();
       return;
     }
@@ -125,11 +130,13 @@ void RequireDropFile(const std::string& Path, int LocationNumber) {
   platform::Screen().SetAttribute(7);
   platform::LocalScreenRefresh();
   WaitSecondsUnlessKey(3);
-  ReportRuntimeError(ErrorNumber::FileNotFound, static_cast<int16_t>(LocationNumber));
+  ReportRuntimeError(ErrorNumber::FileNotFound, static_cast<int16_t>(LocationNumber),
+                     FileSubject("the drop file", FileNameOf(Path)));
 }
 
 // Writes the family's drop file back.
 void WriteBackDropFile() {
+  const FaultSubject subject("the drop file", FileNameOf(Caller.DropFilePath));
   for (const DropFileFamily& family : kFamilies)
     if (family.Type == Caller.DropFileType) {
       if (family.Writer) family.Writer();

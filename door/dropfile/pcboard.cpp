@@ -15,6 +15,7 @@
 #include "base/caller_record.h"
 #include "base/clock.h"
 #include "base/faults.h"
+#include "base/session_output.h"
 #include "display/error_report.h"
 #include "dropfile/common_rules.h"
 #include "dropfile/dropfile.h"
@@ -103,6 +104,8 @@ std::string PcbSysPath() {
 
 // PCBOARD.SYS shorter than its record: say so and end.
 [[noreturn]] void PcbSysUnreadable() {
+  SysopNotice("reva: Error reading PCBOARD.SYS: " + platform::FullPath(FileNameOf(Caller.DropFilePath)) +
+              " is missing or shorter than its format");
   ShowLocalText("\a\r\nError reading PCBOARD.SYS\r\n");
   WaitSecondsUnlessKey(4);
   EndProgram(1);
@@ -161,6 +164,7 @@ void ReadUserRecord() {
   constexpr int16_t at = DropFileLocation::UserFile;
   if (static_cast<uint16_t>(Caller.UserRecordNumber) == 0) RaiseRuntimeError(ErrorNumber::BadRecordNumber, at);
   std::string path = FileNameOf(Caller.UsersFilePath);
+  const FaultSubject subject("the PCBoard user file", path);
   if (!platform::FileExists(path)) RaiseRuntimeError(ErrorNumber::FileNotFound, at);
   std::string bytes;
   int64_t size = 0;
@@ -259,6 +263,7 @@ void WriteUserRecord() {
   PutWord(u, 113, Caller.TotalDownloads);
   PutText(u, 123, 30, Caller.UserComment);
   PutText(u, 185, 6, Caller.ExpirationDate);
+  const FaultSubject subject("the PCBoard user file", FileNameOf(Caller.UsersFilePath));
   if (int e = platform::RewriteInPlace(FileNameOf(Caller.UsersFilePath), UserRecordOffset(), u))
     RaiseFileError(e, DropFileLocation::WriteUserFile);
 }
@@ -323,6 +328,7 @@ void ReadPcboardDat() {
       path = users.substr(0, users.size() >= 9 ? users.size() - 9 : 0) + "PCBOARD.DAT";
     }
   }
+  const FaultSubject subject("the PCBoard data file", FileNameOf(path));
   if (!platform::FileExists(FileNameOf(path))) RaiseRuntimeError(ErrorNumber::FileNotFound, at);
   std::string bytes;
   if (int e = platform::ReadWholeFile(FileNameOf(path), bytes)) RaiseFileError(e, at);

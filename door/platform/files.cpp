@@ -124,6 +124,26 @@ std::string ResolvePath(const std::string& DosPath) {
   return out;
 }
 
+std::string ProgramFolder() {
+  char exe[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return {};
+  const std::string path(exe, static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string FullPath(const std::string& DosPath) {
+  std::string path = ResolvePath(DosPath);
+  if (!path.empty() && path[0] == '/') return path;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+  std::string full = cwd;
+  if (path.empty() || path == ".") return full;
+  if (path.rfind("./", 0) == 0) path.erase(0, 2);
+  return full == "/" ? "/" + path : full + "/" + path;
+}
+
 bool FileExists(const std::string& DosPath) {
   struct stat st;
   return ::stat(ResolvePath(DosPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);

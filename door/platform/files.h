@@ -18,6 +18,12 @@ namespace platform {
 // component on, the rest is kept as written (so a new file is created under
 // the given name).
 std::string ResolvePath(const std::string& DosPath);
+// ResolvePath made absolute (against the current folder): how a message names a file.
+std::string FullPath(const std::string& DosPath);
+// The folder that holds the running program ("" when unknown).
+std::string ProgramFolder();
+// The door's error log in the current folder.
+inline constexpr const char* kErrorLogName = "LINTEL.ERR";
 // True when DosPath names an existing regular file (any letter case).
 bool FileExists(const std::string& DosPath);
 

@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/linux_line.h"
 #include "platform/local_keys.h"
 #include "platform/local_screen.h"
@@ -183,6 +184,7 @@ class LinuxBackend : public Backend {
   void Configure(const LinuxOptions& options) {
     if (configured_) return;
     configured_ = true;
+    callerOnStdio_ = options.callerOnStdio && !options.localRun;
     ttyPath_ = ChooseSysopTerminal(options);
     if (!ttyPath_.empty() && !TerminalOpen(ttyPath_)) ttyPath_.clear();
   }
@@ -193,6 +195,17 @@ class LinuxBackend : public Backend {
     if (MonitorRunning()) MonitorStop();
     if (stdio_) stdio_->RestoreTerminal();
     if (device_) device_->Close();
+    WriteHeldNotices();
+  }
+
+  bool Notice(const std::string& line) override {
+    if (StderrIsCallersLine()) return false;
+    if (TerminalIsOpen() && isatty(2)) {
+      held_.push_back(line);  // the screen would cover it: said when the terminal is given back
+      return true;
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return true;
   }
 
   const std::string& TtyPath() const { return ttyPath_; }
@@ -347,6 +360,32 @@ class LinuxBackend : public Backend {
   }
 
  private:
+  // True when standard error reaches the caller: the same terminal device as
+  // the caller's line, or the same socket or pipe (a BBS that hands a door
+  // one descriptor for everything).
+  bool StderrIsCallersLine() const {
+    if (!callerOnStdio_ && !stdio_) return false;
+    struct stat err{};
+    if (fstat(2, &err) != 0) return false;
+    auto same = [&err](int fd) {
+      struct stat st{};
+      if (fstat(fd, &st) != 0) return false;
+      if (S_ISCHR(err.st_mode) && S_ISCHR(st.st_mode)) return err.st_rdev == st.st_rdev;
+      return err.st_dev == st.st_dev && err.st_ino == st.st_ino;
+    };
+    if (lineFd_ >= 0) return same(lineFd_);
+    return same(0) || same(1);
+  }
+
+  void WriteHeldNotices() {
+    const bool toLog = StderrIsCallersLine();
+    for (const std::string& line : held_) {
+      if (toLog) AppendToFile(kErrorLogName, line + "\r\n");
+      else std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    held_.clear();
+  }
+
   bool InputReady() const { return !keys_.empty() || (line_ && line_->Buffered()); }
 
   // A send held back by the caller waits here: a stop signal wakes it, and
@@ -380,9 +419,12 @@ class LinuxBackend : public Backend {
   void StartMonitor() {
     if (monitorTried_ || node_ <= 0 || EnvOf("REVA_MONITOR") == "0") return;
     monitorTried_ = true;
-    // A sysop who cannot reach the node must be able to find out why.
-    if (!MonitorStart(node_))
-      std::fprintf(stderr, "reva: node %d: no sysop monitor: %s\n", node_, MonitorError().c_str());
+    // A sysop who cannot reach the node must be able to find out why; when
+    // standard error is the caller's line, the error log says it instead.
+    if (!MonitorStart(node_)) {
+      const std::string line = "reva: node " + std::to_string(node_) + ": no sysop monitor: " + MonitorError();
+      if (!Notice(line)) AppendToFile(kErrorLogName, line + "\r\n");
+    }
   }
 
   void ServiceMonitor() {
@@ -393,6 +435,8 @@ class LinuxBackend : public Backend {
   }
 
   bool configured_ = false;
+  bool callerOnStdio_ = false;
+  std::vector<std::string> held_;  // notices waiting for the sysop's terminal to be given back
   LineSettings settings_;
   int64_t clockOffsetMs_ = 0;
   std::string ttyPath_;

@@ -63,6 +63,11 @@ class Backend {
   // The BBS node the session runs on, once known (a headless door offers its
   // local screen under this number).
   virtual void SetNode(int /*node*/) {}
+  // A line for the sysop (a warning, a failure's details) on standard error,
+  // held back while the sysop's terminal draws the screen on it and written
+  // when the terminal is given back. False, writing nothing, when standard
+  // error is the caller's line: the caller must never read it.
+  virtual bool Notice(const std::string& /*line*/) { return false; }
 };
 
 // Installs the backend used from now on (takes ownership); returns the old one.
@@ -95,5 +100,6 @@ inline std::string GetEnv(const std::string& name) { return Current().GetEnv(nam
 inline void DosVersion(int16_t& major, int16_t& minor) { Current().DosVersion(major, minor); }
 inline int RunShell() { return Current().RunShell(); }
 inline void SetNode(int node) { Current().SetNode(node); }
+inline bool Notice(const std::string& line) { return Current().Notice(line); }
 
 }  // namespace platform

@@ -26,7 +26,8 @@ node is there. Then:
   memory  VmHWM of every door from /proc;
   end     every caller types QUIT and reads the closing screen; every door
           must exit with status 0 and give its DOOR.SYS back whole; every
-          LINTEL.ERR line must be whole, one per broken node.
+          LINTEL.ERR entry (its error line and the line naming the file) must
+          be whole, one per broken node.
 Figures are reported against the targets of a 2-core machine; the exit
 status reflects only correctness (exit codes, drop files, the error log).
 """
@@ -57,6 +58,8 @@ KEYS = b"abcdeghijklnopqrstuvwxyz"
 PROMPT = reva_visit.CALLER_NAME + b" > "
 # "Lintel: ERROR #  53  in Line 30  ON 12-21-1992 AT 10:11:12": numbers with a blank (or minus) before and a blank after.
 ERROR_LINE = re.compile(rb"Lintel: ERROR # [ -]\d+  in Line[ -]\d+  ON \d\d-\d\d-\d{4} AT \d\d:\d\d:\d\d")
+# The line after it that names what failed with its full path.
+DETAIL_LINE = re.compile(rb"  [A-Za-z/ ]+: the [a-zA-Z ]+ /.+")
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 TARGETS = {"nodes": 200, "p99_ms": 20.0, "idle_share": 0.05, "rss_mib": 8.0}
@@ -401,18 +404,27 @@ def main():
             reva_visit.kill_group(n.door.pid)
             h.fail(n, "a process of the door's group was left behind")
 
-    # The shared error log: one whole line per broken node, nothing else.
+    # The shared error log: one whole entry per broken node, nothing else.
     log_problems = []
     log_path = os.path.join(bbs, "LINTEL.ERR")
     log = open(log_path, "rb").read() if os.path.exists(log_path) else b""
     if log and not log.endswith(b"\r\n"):
         log_problems.append("LINTEL.ERR does not end with CR LF")
+    # Each entry is the error line, then the line naming the file that failed;
+    # one write each, so a node's two lines are never split by another's.
     lines = log[:-2].split(b"\r\n") if log else []
-    bad = [l for l in lines if not ERROR_LINE.fullmatch(l)]
+    entries, bad = [], []
+    for l in lines:
+        if ERROR_LINE.fullmatch(l):
+            entries.append([l])
+        elif DETAIL_LINE.fullmatch(l) and entries and len(entries[-1]) == 1:
+            entries[-1].append(l)
+        else:
+            bad.append(l)
     if bad:
         log_problems.append("%d LINTEL.ERR lines are not whole, e.g. %r" % (len(bad), bad[0][:100]))
-    if len(lines) != args.broken_nodes:
-        log_problems.append("LINTEL.ERR has %d lines for %d broken nodes" % (len(lines), args.broken_nodes))
+    if len(entries) != args.broken_nodes:
+        log_problems.append("LINTEL.ERR has %d entries for %d broken nodes" % (len(entries), args.broken_nodes))
     left = [f for f in os.listdir(monitor) if not f.endswith(".lock")]
     if left:
         log_problems.append("%d monitor sockets left behind" % len(left))

@@ -154,17 +154,20 @@ TEST(LoadPersonaScript, FindsTheFileInTheCurrentFolderWithoutRegardToCase) {
   fs::current_path(dir.Path());
   auto s = std::make_unique<PersonaScript>();
   int missing = 0, location = 0;
+  std::string what;
   try {
     LoadPersonaScript("reva02.dat", *s);
     LoadPersonaScript("reva03.dat", *s);
   } catch (const RuntimeFault& f) {
     missing = f.ErrorNumber;
     location = f.Line;
+    what = f.What;
   }
   fs::current_path(before);
   EXPECT_EQ(s->ReplyTable[1], "hello");
   EXPECT_EQ(missing, 53);
   EXPECT_EQ(location, kLocScriptOpen);
+  EXPECT_EQ(what, "the persona script " + (dir.Path() / "reva03.dat").string());  // for the report: the full path
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST_F(StartSessionTest, ALocalRunReadsNothingAndOpensNoLine) {
   EXPECT_EQ(Caller.LocalScreenOn, -1);
   EXPECT_EQ(Caller.LogonTime, "10:11");
   EXPECT_EQ(Caller.LogonMinute, 611);
-  EXPECT_EQ(Caller.LastDateOn, "070524");
+  EXPECT_EQ(Caller.LastDateOn, "07-05-24");  // as a drop file's date is held
   EXPECT_EQ(Caller.BaudText, "LOCAL");
   EXPECT_EQ(Caller.PortSpeed, "LOCAL");
   EXPECT_EQ(Caller.AnsiOn, -1);

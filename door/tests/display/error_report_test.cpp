@@ -65,7 +65,7 @@ TEST_F(ErrorReport, ShowsTheErrorLocallyAppendsOneLineAndEndsWithTheErrorNumber)
   uint32_t bells = screen().BellCount();
   int status = ExitStatusOf([] { ReportRuntimeError(53, 30); });
   EXPECT_EQ(status, 53);
-  EXPECT_EQ(Slurp("lintel.err"), "earlier line\r\nLintel: ERROR #  53  in Line 30  ON 12-21-1992 AT 10:11:12\r\n");
+  EXPECT_EQ(Slurp("lintel.err"), "earlier line\r\nLintel: ERROR #  53  in Line 30  ON 12-21-1992 AT 10:11:15\r\n");
   struct stat st;
   EXPECT_NE(stat("LINTEL.ERR", &st), 0);  // no second file
   EXPECT_EQ(TakeSent(), "");
@@ -94,14 +94,42 @@ TEST_F(ErrorReport, ALocalKeyCutsTheWaitShortAndTheCallersBytesDoNot) {
   fake->CallerSends("typing on", 0.2);
   fake->CallerSends("and on", 0.7);
   ExitStatusOf([] { ReportRuntimeError(62, 1); });
-  EXPECT_NE(Slurp("LINTEL.ERR").find("AT 10:11:12"), std::string::npos);
+  EXPECT_NE(Slurp("LINTEL.ERR").find("AT 10:11:15"), std::string::npos);
 
   // A caller who hung up keeps the line readable: the wait still lasts, without spinning.
   std::remove("LINTEL.ERR");
   fake->SetTime(10, 11, 10);
   fake->carrier = false;
   ExitStatusOf([] { ReportRuntimeError(57, 2); });
-  EXPECT_NE(Slurp("LINTEL.ERR").find("AT 10:11:12"), std::string::npos);
+  EXPECT_NE(Slurp("LINTEL.ERR").find("AT 10:11:15"), std::string::npos);
+}
+
+TEST_F(ErrorReport, AFileThatFailedIsNamedOnTheScreenInTheLogAndOnStandardError) {
+  const std::string what = "the drop file /bbs/node1/DOOR.SYS";
+  ExitStatusOf([&] { ReportRuntimeError(53, 30, what); });
+  EXPECT_EQ(Slurp("LINTEL.ERR"), "Lintel: ERROR #  53  in Line 30  ON 12-21-1992 AT 10:11:15\r\n"
+                                 "  File not found: " + what + "\r\n");
+  EXPECT_EQ(Row(22).substr(19, what.size()), what);
+  ASSERT_EQ(fake->notices.size(), 1u);
+  EXPECT_EQ(fake->notices[0], "reva: File not found: " + what +
+                                  " (Lintel: ERROR #  53  in Line 30  ON 12-21-1992 AT 10:11:15)");
+
+  // Standard error is the caller's line: nothing goes there; the log has it all.
+  std::remove("LINTEL.ERR");
+  fake->notices.clear();
+  fake->noticeSeen = false;
+  ExitStatusOf([&] { ReportRuntimeError(53, 30, what); });
+  EXPECT_TRUE(fake->notices.empty());
+  EXPECT_NE(Slurp("LINTEL.ERR").find(what), std::string::npos);
+}
+
+TEST_F(ErrorReport, AnUnwritableLogIsSaidOnStandardErrorWithItsPath) {
+  ASSERT_EQ(mkdir("LINTEL.ERR", 0755), 0);
+  ExitStatusOf([] { ReportRuntimeError(61, 0); });
+  ASSERT_EQ(fake->notices.size(), 2u);
+  EXPECT_EQ(fake->notices[1].find("reva: the error log /"), 0u) << fake->notices[1];
+  EXPECT_NE(fake->notices[1].find("/LINTEL.ERR cannot be written: "), std::string::npos) << fake->notices[1];
+  rmdir("LINTEL.ERR");
 }
 
 TEST_F(ErrorReport, ExitStatusIsNeverZeroAndAnUnwritableLogOnlyLosesTheLine) {

@@ -309,17 +309,25 @@ class DropFileTest : public ::testing::Test {
   // then LINTEL.ERR must hold its line.
   void ReportAndExpectLogged(const RuntimeFault& Fault) {
     ::testing::internal::CaptureStderr();
-    int status = EndStatusOf([&] { ReportRuntimeError(Fault.ErrorNumber, Fault.Line); });
+    int status = EndStatusOf([&] { ReportRuntimeError(Fault.ErrorNumber, Fault.Line, Fault.What); });
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(status, 0);
     ExpectLogged(Fault.ErrorNumber, Fault.Line, err);
   }
-  // LINTEL.ERR holds the line of this error; until the error report writes
-  // the log, its message on standard error names the number and location.
+  // LINTEL.ERR holds the line of this error, and a line after it naming the
+  // file by its full path when the failure was a file's; until the error
+  // report writes the log, its message on standard error names the number
+  // and location.
   void ExpectLogged(int Number, int Location, const std::string& StdErr) {
     if (Exists("LINTEL.ERR")) {
-      EXPECT_EQ(Read("LINTEL.ERR"),
-                ErrorLogLine(Number, Location, platform::DateText(), platform::TimeText()) + "\r\n");
+      const std::string log = Read("LINTEL.ERR");
+      const std::string first = ErrorLogLine(Number, Location, platform::DateText(), platform::TimeText()) + "\r\n";
+      EXPECT_EQ(log.substr(0, first.size()), first);
+      if (log.size() > first.size()) {
+        EXPECT_EQ(log.find("\r\n", first.size()), log.size() - 2) << "one line after the log line: " << log;
+        EXPECT_NE(log.find(": the ", first.size()), std::string::npos) << log;
+        EXPECT_NE(log.find(" /", first.size()), std::string::npos) << "a full path: " << log;
+      }
     } else {
       EXPECT_NE(StdErr.find("error " + std::to_string(Number) + " "), std::string::npos) << StdErr;
       EXPECT_NE(StdErr.find("at " + std::to_string(Location)), std::string::npos) << StdErr;

@@ -105,6 +105,14 @@ class FakePlatform : public Backend {
     return it == env.end() ? std::string() : it->second;
   }
   void DosVersion(int16_t& major, int16_t& minor) override { major = dosMajor; minor = dosMinor; }
+  // Lines for the sysop; noticeSeen false stands for a standard error that is the caller's line.
+  std::vector<std::string> notices;
+  bool noticeSeen = true;
+  bool Notice(const std::string& line) override {
+    if (!noticeSeen) return false;
+    notices.push_back(line);
+    return true;
+  }
   int RunShell() override {
     ++shellCount;
     if (onShell) onShell();
