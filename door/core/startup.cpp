@@ -47,9 +47,7 @@ void SplitFirstWord(const std::string& line, std::string& first, std::string& re
 
 // Writes a message on the local screen only (before the line is open).
 void LocalMessage(int row, int col, const std::string& text) {
-  auto& screen = platform::Screen();
-  if (row > 0) screen.SetCursor(row, col);
-  screen.Write(text);
+  WriteSysopScreen(text, row, col);
   platform::LocalScreenRefresh();
 }
 

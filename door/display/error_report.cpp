@@ -43,7 +43,7 @@ void ReportRuntimeError(int16_t ErrorNumber, int16_t Line, const std::string& Wh
   Caller.LocalScreenOn = -1;
   platform::LocalScreen& s = platform::Screen();
   s.ClearWindow(0x07);
-  s.Write("\a");  // the sysop's own screen, whatever the mirror toggle said
+  WriteSysopScreen("\a");
   BigText("ERROR!", "#", 8, 20, 207);
   s.SetCursor(20, 20);
   LocalPrint(text, 0x8C);  // 28 on 0: bright red, blinking

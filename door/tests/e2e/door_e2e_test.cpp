@@ -352,6 +352,9 @@ bool OnPath(const std::string& program) {
 TEST_P(DoorUnderAChangingClock, TheVisitGoesOn) {
   if (!OnPath("faketime")) GTEST_SKIP() << "faketime is not installed (Debian package faketime)";
   if (!fs::exists("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no time zone data for Europe/Berlin";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "faketime preloads its library, which a sanitizer build of reva refuses to start with";
+#endif
   constexpr long kLead = 12;  // the door starts this many seconds before the change
   DoorRun door;
   DoorRun::Launch launch;
