@@ -251,7 +251,9 @@ bool Builder::dictionary_fragment(const std::string& clue) {
                                                 "by extension", "hence, also", "now rare", "rarely"};
     std::string lower;
     for (char ch : clue) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
-    if (links.count(lower)) return true;
+    if (links.count(lower) || lower == "fig" || lower == "figs" || lower == "colloq" || lower == "obs") return true;
+    // A piece that starts in the middle of a sentence: ", It".
+    if (!clue.empty() && std::strchr(",;:.)!?-", clue[0])) return true;
     // A definition cut short: "A name given", "Used of".
     {
         static const std::set<std::string> dangling = {"given", "to", "of", "the", "a", "an", "and", "or", "for",
@@ -292,12 +294,24 @@ void Builder::add(const std::string& word, const std::string& clue, int source, 
         return;  // a bare abbreviation such as "CT" tells a solver nothing
     const int given = kind;
     if (kind < 0) kind = text.size() <= 30 ? Synonym : Definition;
+    // "A kind of ape", "One of the ...": a class named, not the thing.
+    for (const char* vague : {"A kind of ", "Kind of ", "Kinds of ", "A species of ", "A genus of ", "Any of ",
+                              "One of ", "A sort of ", "Some kind of "})
+        if (text.rfind(vague, 0) == 0) kind = std::max(kind, static_cast<int>(Weak));
     candidates_[answer].push_back({text, source, rank, sense, kind});
     // A long definition's first part is often a clue of its own ("To
     // spring down, get down, or descend, ...": "To spring down").
     if (text.size() > 40) {
         const size_t comma = text.find(", ");
-        if (comma != std::string::npos && comma >= 8 && comma <= 40 &&
+        // Only where the piece ends in a noun or is a verb's phrase ("A
+        // spongy, morbid ..." leaves no clue).
+        std::string last;
+        if (comma != std::string::npos)
+            for (size_t i = comma; i > 0 && std::isalpha(static_cast<unsigned char>(text[i - 1])); --i)
+                last.insert(last.begin(), static_cast<char>(std::tolower(static_cast<unsigned char>(text[i - 1]))));
+        const bool whole = comma != std::string::npos && (verb_phrase(text.substr(0, comma)) || nouns_.empty() ||
+                                                          nouns_.count(last));
+        if (whole && comma >= 8 && comma <= 40 &&
             std::count(text.begin(), text.begin() + static_cast<long>(comma), '(') ==
                 std::count(text.begin(), text.begin() + static_cast<long>(comma), ')'))
             add(word, text.substr(0, comma), source, rank, sense, given);
@@ -315,6 +329,7 @@ void Builder::add_inflection(const std::string& form, const Inflection& how) {
     for (char ch : form) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch == '_' ? ' ' : ch))));
     Inflection lowered = how;
     for (char& ch : lowered.base) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch == '_' ? ' ' : ch)));
+    if (lowered.base == key) return;  // "elk", "sheep": the plural is the word itself
     inflections_.emplace(key, lowered);
 }
 
@@ -403,6 +418,13 @@ std::string Builder::plural_definition(const std::string& def) const {
     }
     std::string out;
     for (size_t i = first; i < words.size(); ++i) out += (out.empty() ? "" : " ") + words[i];
+    // A long one is cut after its head: "feline mammals usually having
+    // thick soft fur ..." -> "feline mammals".
+    if (out.size() > 40 && head + 1 < words.size() && tail.empty()) {
+        out.clear();
+        for (size_t i = first; i <= head; ++i) out += (out.empty() ? "" : " ") + words[i];
+        if (out.find(' ') == std::string::npos) return "";  // a bare "mammals" says too little
+    }
     return out;
 }
 
@@ -444,9 +466,12 @@ void Builder::derive_inflections() {
         if (base == bases_.end()) continue;
         const auto pos = base->second.find(how.pos);
         if (pos == base->second.end()) continue;
+        // GCIDE's senses of a base that WordNet knows come after WordNet's.
+        const bool wordnet_base = std::any_of(pos->second.begin(), pos->second.end(),
+                                              [](const BaseClues& c) { return c.source == WordNet; });
         for (const BaseClues& clues : pos->second) {
             const int sense = new_sense();
-            const int weak = clues.weak ? Weak : Blank;
+            const int weak = clues.weak || (wordnet_base && clues.source != WordNet) ? Weak : Blank;
             for (const std::string& syn : clues.synonyms) {
                 if (how.pos == 'n' && std::isupper(static_cast<unsigned char>(syn[0]))) continue;
                 if (how.pos == 'v') {
@@ -454,7 +479,11 @@ void Builder::derive_inflections() {
                     if (verb_phrase(syn)) add(form, verb_definition(syn, how.form), Derived, clues.rank, sense, weak);
                     continue;
                 }
-                add(form, inflect_phrase(syn, how.pos, how.form), Derived, clues.rank, sense, weak);
+                const std::string made = inflect_phrase(syn, how.pos, how.form);
+                // A comparison only where the form is a known word ("crazier",
+                // never "batser" or "more nuts").
+                if (how.pos == 'a' && (made.find(' ') != std::string::npos || !inflections_.count(made))) continue;
+                add(form, made, Derived, clues.rank, sense, weak);
             }
             for (const std::string& def : clues.definitions) {
                 if (how.pos == 'v' && verb_phrase(def))

@@ -57,6 +57,7 @@ struct BaseClues {
     std::vector<std::string> kinds;        // nouns: the words it is a kind of
     int rank = 0;                          // the sense's place, commonest first
     bool weak = false;                     // an archaic or rare sense
+    int source = WordNet;                  // where the base's clues came from
 };
 
 class Builder {
@@ -155,6 +156,8 @@ private:
 std::string inflect_noun_plural(const std::string& word);
 std::string inflect_verb(const std::string& verb, Form form);
 std::string inflect_adjective(const std::string& adj, Form form);
+// True when an adjective compares with -er and -est ("big", "tiny", "narrow").
+bool takes_er(const std::string& adj);
 // Inflects a phrase: the head word of a noun phrase (its last word, or the
 // one before "of"), the first word of a verb phrase.
 std::string inflect_phrase(const std::string& phrase, char pos, Form form);

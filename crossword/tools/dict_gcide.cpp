@@ -52,6 +52,12 @@ std::string plain_text(const std::string& s) {
             const size_t end = s.find(']', i);
             if (end == std::string::npos) break;
             const std::string inner = s.substr(i + 1, end - i - 1);
+            // "[frac1x1000]": 1/1000.
+            if (inner.rfind("frac", 0) == 0 && inner.find('x') != std::string::npos) {
+                out += inner.substr(4, inner.find('x') - 4) + "/" + inner.substr(inner.find('x') + 1);
+                i = end;
+                continue;
+            }
             std::string letters;
             bool accent = inner.size() <= 3;
             for (char ch : inner)
@@ -88,7 +94,11 @@ std::string drop_labels(std::string s) {
 std::string first_clause(const std::string& s) {
     size_t end = s.size();
     for (const char* stop : {";", " --", ":", ". "}) {
-        const size_t at = s.find(stop);
+        size_t at = s.find(stop);
+        // "in the C. G. S. system": initials end no sentence.
+        while (stop[0] == '.' && at != std::string::npos && at > 0 && std::isupper(static_cast<unsigned char>(s[at - 1])) &&
+               (at == 1 || s[at - 2] == ' ' || s[at - 2] == '.'))
+            at = s.find(stop, at + 1);
         if (at != std::string::npos && at < end) end = at;
     }
     std::string out = s.substr(0, end);
@@ -332,6 +342,12 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
                 if (l.compare(indent, 2, "--") == 0) continue;
                 kept += l.substr(indent) + " ";
             }
+            // A synonym list goes on over lines indented further.
+            if (kept.rfind("Syn:", 0) == 0 || kept.find("\n   Syn:") != std::string::npos) {
+                const size_t syn = para.find("Syn:");
+                kept.clear();
+                for (char ch : para.substr(syn)) kept.push_back(ch == '\n' ? ' ' : ch);
+            }
             kept.erase(0, kept.find_first_not_of(' ') == std::string::npos ? kept.size() : kept.find_first_not_of(' '));
             if (kept.rfind("Syn:", 0) == 0) {
                 const std::string list = plain_text(kept.substr(4));
@@ -407,17 +423,27 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
         }
         for (const std::string& h : headwords) {
             if (answer_of(h).empty() && h != headword) continue;
+            const bool lends = pos == 'n' || pos == 'v' || pos == 'a';
+            // Each sense lends its clue to the word's forms with its own
+            // place, after WordNet's commonest senses.
             for (size_t k = 0; k < senses.size(); ++k) {
                 const std::string& sense = senses[k];
                 add(h, sense, Gcide, static_cast<int>(k), new_sense(), obsolete_sense[k] ? Weak : -1);
-                if (!obsolete_sense[k]) base.definitions.push_back(sense);
+                if (obsolete_sense[k] || !lends) continue;
+                BaseClues one;
+                one.definitions.push_back(sense);
+                one.rank = static_cast<int>(k) + 1;
+                one.source = Gcide;
+                add_base(h, pos, one);
             }
             const int syn_sense = new_sense();
             for (const std::string& syn : synonyms) {
                 add(h, syn, Gcide, 1, syn_sense);
                 base.synonyms.push_back(syn);
             }
-            if (pos == 'n' || pos == 'v' || pos == 'a') add_base(h, pos, base);
+            base.rank = 1;
+            base.source = Gcide;
+            if (lends && !base.synonyms.empty()) add_base(h, pos, base);
             base = BaseClues{};
         }
     }

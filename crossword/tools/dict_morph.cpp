@@ -64,7 +64,9 @@ std::string inflect_noun_plural(const std::string& word) {
         {"louse", "lice"},     {"ox", "oxen"},   {"person", "people"}, {"die", "dice"}, {"leaf", "leaves"},
         {"wife", "wives"},     {"knife", "knives"}, {"life", "lives"}, {"half", "halves"}, {"wolf", "wolves"},
         {"calf", "calves"},    {"shelf", "shelves"}, {"thief", "thieves"}, {"loaf", "loaves"}, {"elf", "elves"},
-        {"sheep", "sheep"},    {"deer", "deer"}, {"fish", "fish"}, {"species", "species"}, {"series", "series"}};
+        {"sheep", "sheep"},    {"deer", "deer"}, {"fish", "fish"}, {"species", "species"}, {"series", "series"},
+        {"moose", "moose"},    {"bison", "bison"}, {"salmon", "salmon"}, {"trout", "trout"}, {"swine", "swine"},
+        {"elk", "elk"},        {"aircraft", "aircraft"}, {"offspring", "offspring"}};
     for (const auto& [one, many] : irregulars)
         if (low == one || (low.size() > one.size() + 1 && ends_with(low, one.c_str()) && one.size() >= 4))
             return word.substr(0, word.size() - one.size()) + many;
@@ -126,11 +128,24 @@ std::string inflect_verb(const std::string& verb, Form form) {
     }
 }
 
+// True when an adjective compares with -er and -est: one syllable ("big"),
+// or two ending in -y, -le, -ow or -er ("tiny", "simple", "narrow"); never
+// "loco" or "afraid".
+bool takes_er(const std::string& adj) {
+    if (adj.size() > 7) return false;
+    int groups = 0;
+    for (size_t i = 0; i < adj.size(); ++i)
+        if ((vowel(adj[i]) || (adj[i] == 'y' && i > 0)) && (i == 0 || !(vowel(adj[i - 1]) || adj[i - 1] == 'y'))) ++groups;
+    if (ends_with(adj, "e") && !ends_with(adj, "le") && groups > 1) --groups;  // silent e: "large"
+    if (groups <= 1) return !vowel(adj.back()) || adj.back() == 'e';
+    return groups == 2 && (ends_with(adj, "y") || ends_with(adj, "le") || ends_with(adj, "ow") || ends_with(adj, "er"));
+}
+
 std::string inflect_adjective(const std::string& adj, Form form) {
     const char* tail = form == Form::Comparative ? "er" : "est";
     if (std::string irr = irregular_form('a', adj, tail, true); !irr.empty()) return irr;
     const size_t n = adj.size();
-    if (n > 6 || adj.find(' ') != std::string::npos) return (form == Form::Comparative ? "more " : "most ") + adj;
+    if (adj.find(' ') != std::string::npos || !takes_er(adj)) return (form == Form::Comparative ? "more " : "most ") + adj;
     if (ends_with(adj, "e")) return adj + std::string(tail).substr(1);
     if (ends_with(adj, "y") && n > 1 && !vowel(adj[n - 2])) return adj.substr(0, n - 1) + "i" + tail;
     if (doubles(adj)) return adj + adj.back() + tail;

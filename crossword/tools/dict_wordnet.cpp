@@ -220,7 +220,9 @@ bool compares(const std::string& a) {
         if (a.size() > std::char_traits<char>::length(tail) &&
             a.compare(a.size() - std::char_traits<char>::length(tail), std::string::npos, tail) == 0)
             return false;
-    return true;
+    // "bats", "nuts": no "batser".
+    if (a.back() == 's' && a.compare(a.size() - 2, 2, "ss") != 0) return false;
+    return takes_er(a);
 }
 
 // The lexicographer files whose nouns are kinds of a thing a solver can
@@ -427,7 +429,7 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
                         }
                         if (!about.empty()) blank += ", " + about;
                         if (!named.empty()) blank = named + ", " + blank;
-                        const int how = weak ? Weak : person || place ? Definition : Blank;
+                        const int how = weak ? Weak : Blank;
                         add(parts_of[i], blank, WordNet, rank, sense, how);
                     }
                 }
