@@ -203,7 +203,8 @@ bool denied_word(const std::string& w) {
         "polacks", "greaser", "greasers", "paki", "pakis", "jigaboo", "hottentot", "faggot", "faggots", "fag",
         "fags", "dyke", "dykes", "tranny", "retard", "retards", "spaz", "mongoloid",
         // Obscenities and what a newspaper puzzle would not print as a clue.
-        "fuck", "fucking", "fucker", "shit", "shitty", "cunt", "twat", "twats", "slut", "whore", "wank",
+        "fuck", "fucks", "fucked", "fucking", "fucker", "fuckers", "motherfucking", "shit", "shits", "shitting",
+        "shitty", "bullshit", "cunt", "cunts", "twat", "twats", "slut", "sluts", "whore", "whores", "wank",
         "wanker", "cocksucker", "motherfucker", "prick", "pricks", "asshole", "bitch", "bitches", "bastard",
         "sexual", "sexually", "copulation", "copulate", "copulating", "coitus", "intercourse", "genital",
         "genitals", "genitalia", "penis", "vagina", "vulva", "scrotum", "testicle", "testicles", "semen",
@@ -235,6 +236,13 @@ bool Builder::offensive(const std::string& clue) {
                     if (!ordinary.count(w) || (capital && i > w.size())) return true;
                     denied_ordinary = true;
                 }
+                // "fucked-up": each part of a hyphenated word too.
+                for (size_t at = 0, dash; (dash = w.find('-', at)) != std::string::npos || at < w.size(); at = dash + 1) {
+                    if (dash == std::string::npos) dash = w.size();
+                    const std::string part = w.substr(at, dash - at);
+                    if (part.size() < w.size() && denied_word(part) && !ordinary.count(part)) return true;
+                    if (dash == w.size()) break;
+                }
             }
             w.clear();
         }
@@ -256,7 +264,7 @@ bool Builder::dictionary_fragment(const std::string& clue) {
     if (!clue.empty() && std::strchr(",;:.)!?-", clue[0])) return true;
     // A definition cut short: "A name given", "Used of".
     {
-        static const std::set<std::string> dangling = {"given", "to", "of", "the", "a", "an", "and", "or", "for",
+        static const std::set<std::string> dangling = {"esp", "etc", "given", "to", "of", "the", "a", "an", "and", "or", "for",
                                                        "with", "by", "from", "in", "on", "at", "as", "called",
                                                        "named", "applied", "used", "which", "that", "whose", "than"};
         const size_t space = lower.find_last_of(' ');
@@ -299,22 +307,51 @@ void Builder::add(const std::string& word, const std::string& clue, int source, 
                               "One of ", "A sort of ", "Some kind of "})
         if (text.rfind(vague, 0) == 0) kind = std::max(kind, static_cast<int>(Weak));
     candidates_[answer].push_back({text, source, rank, sense, kind});
-    // A long definition's first part is often a clue of its own ("To
-    // spring down, get down, or descend, ...": "To spring down").
+    // A long definition's first part is often a clue of its own: up to a
+    // comma ("To spring down, get down, or descend, ...": "To spring down")
+    // or to where a clause or a participle starts ("A fixed number of lines
+    // of verse forming a unit of a poem": "A fixed number of lines of
+    // verse"), where the piece ends in a noun or is a verb's phrase ("A
+    // spongy, morbid ..." leaves no clue).
     if (text.size() > 40) {
-        const size_t comma = text.find(", ");
-        // Only where the piece ends in a noun or is a verb's phrase ("A
-        // spongy, morbid ..." leaves no clue).
-        std::string last;
-        if (comma != std::string::npos)
-            for (size_t i = comma; i > 0 && std::isalpha(static_cast<unsigned char>(text[i - 1])); --i)
-                last.insert(last.begin(), static_cast<char>(std::tolower(static_cast<unsigned char>(text[i - 1]))));
-        const bool whole = comma != std::string::npos && (verb_phrase(text.substr(0, comma)) || nouns_.empty() ||
-                                                          nouns_.count(last));
-        if (whole && comma >= 8 && comma <= 40 &&
-            std::count(text.begin(), text.begin() + static_cast<long>(comma), '(') ==
-                std::count(text.begin(), text.begin() + static_cast<long>(comma), ')'))
-            add(word, text.substr(0, comma), source, rank, sense, given);
+        static const std::set<std::string> starts = {"that", "which", "who", "whom", "whose", "where", "when",
+                                                     "usually", "especially", "often", "typically", "used",
+                                                     "having", "with", "by", "for", "from"};
+        std::vector<size_t> cuts;  // where a piece would end
+        std::string w;
+        size_t word_start = 0, words = 0;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            const char ch = i < text.size() ? text[i] : ' ';
+            if (std::isalpha(static_cast<unsigned char>(ch))) {
+                if (w.empty()) word_start = i;
+                w.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+                continue;
+            }
+            if (!w.empty()) {
+                ++words;
+                const bool participle = w.size() >= 5 && (w.compare(w.size() - 3, 3, "ing") == 0 ||
+                                                          w.compare(w.size() - 2, 2, "ed") == 0);
+                if (words >= 3 && word_start >= 2 && text[word_start - 1] == ' ' && (starts.count(w) || participle))
+                    cuts.push_back(word_start - 1);
+                w.clear();
+            }
+            if (ch == ',' && i + 1 < text.size() && text[i + 1] == ' ') cuts.push_back(i);
+        }
+        for (size_t cut : cuts) {
+            if (cut < 8 || cut > 40) continue;
+            const std::string piece = text.substr(0, cut);
+            if (std::count(piece.begin(), piece.end(), '(') != std::count(piece.begin(), piece.end(), ')')) continue;
+            std::string last;
+            for (size_t i = piece.size(); i > 0 && std::isalpha(static_cast<unsigned char>(piece[i - 1])); --i)
+                last.insert(last.begin(), static_cast<char>(std::tolower(static_cast<unsigned char>(piece[i - 1]))));
+            if (!verb_phrase(piece) && !nouns_.empty() && !nouns_.count(last)) continue;
+            // "An island" says too little: two words besides the article.
+            const size_t spaces = static_cast<size_t>(std::count(piece.begin(), piece.end(), ' '));
+            const bool article = piece.rfind("A ", 0) == 0 || piece.rfind("An ", 0) == 0 || piece.rfind("The ", 0) == 0;
+            if (spaces < (article ? 2u : 1u)) continue;
+            add(word, piece, source, rank, sense, given);
+            break;
+        }
     }
 }
 
@@ -428,6 +465,14 @@ std::string Builder::plural_definition(const std::string& def) const {
     return out;
 }
 
+bool Builder::adjective_base(const std::string& word) const {
+    const auto it = bases_.find(word);
+    if (it == bases_.end() || word.find(' ') != std::string::npos) return false;
+    const auto a = it->second.find('a');
+    return a != it->second.end() && std::any_of(a->second.begin(), a->second.end(),
+                                                 [](const BaseClues& c) { return c.source == WordNet; });
+}
+
 bool Builder::verb_phrase(const std::string& phrase) const {
     std::string body = phrase;
     if (body.rfind("to ", 0) == 0 || body.rfind("To ", 0) == 0) body = body.substr(3);
@@ -481,8 +526,13 @@ void Builder::derive_inflections() {
                 }
                 const std::string made = inflect_phrase(syn, how.pos, how.form);
                 // A comparison only where the form is a known word ("crazier",
-                // never "batser" or "more nuts").
-                if (how.pos == 'a' && (made.find(' ') != std::string::npos || !inflections_.count(made))) continue;
+                // never "batser") or "most" and an adjective ("most mature",
+                // never "more nuts").
+                if (how.pos == 'a') {
+                    const size_t space = made.find(' ');
+                    if (space == std::string::npos ? !inflections_.count(made) : !adjective_base(made.substr(space + 1)))
+                        continue;
+                }
                 add(form, made, Derived, clues.rank, sense, weak);
             }
             for (const std::string& def : clues.definitions) {
@@ -535,12 +585,16 @@ std::map<std::string, std::vector<std::string>> Builder::chosen() const {
         const auto own = std::count_if(all.begin(), all.end(),
                                        [](const Candidate& c) { return c.source != Derived && c.kind <= Definition; });
         // Where WordNet, which orders a word's senses by use, has two clues
-        // of its own, GCIDE's senses (often a century old) come after them.
+        // of its own (or one, for GCIDE's second and further senses),
+        // GCIDE's senses (often a century old) come after them.
         const auto wordnet = std::count_if(all.begin(), all.end(),
                                            [](const Candidate& c) { return c.source == WordNet && c.kind <= Definition; });
+        const bool other = std::any_of(all.begin(), all.end(), [](const Candidate& c) { return c.kind < LastResort; });
         for (Candidate c : all) {
             if (c.source == Derived ? own > 0 && !inflected_only : inflected_only && c.kind <= Definition) continue;
-            if (c.source == Gcide && wordnet >= 2) c.kind = std::min(c.kind + 2, static_cast<int>(Weak));
+            if (c.kind == LastResort && other) continue;
+            if (c.source == Gcide && (wordnet >= 2 || (wordnet >= 1 && c.rank >= 1)))
+                c.kind = std::min(c.kind + 2, static_cast<int>(Weak));
             sorted.push_back(c);
         }
         // The best kinds of clue first, then the common senses, short before long.
@@ -551,7 +605,10 @@ std::map<std::string, std::vector<std::string>> Builder::chosen() const {
             return key(a) < key(b);
         });
         std::map<int, int> per_sense;  // at most two clues from one sense
-        const bool any_short = std::any_of(sorted.begin(), sorted.end(), [](const Candidate& c) { return c.text.size() <= 40; });
+        // A long clue gives way to a short one of its kind or a better one.
+        int short_kind = Weak + 2;
+        for (const Candidate& c : sorted)
+            if (c.text.size() <= 40) short_kind = std::min(short_kind, c.kind);
         int best = -1;
         for (const Candidate& c : sorted) {
             if (keep.size() >= kMaxClues) break;
@@ -559,7 +616,7 @@ std::map<std::string, std::vector<std::string>> Builder::chosen() const {
             if (keep.size() >= 2 && c.kind > best) break;
             // Long definitions only where nothing short is known; what an
             // abbreviation stands for is its best clue, however long.
-            if (any_short && c.text.size() > 40 && c.kind != Synonym) continue;
+            if (c.text.size() > 40 && c.kind >= short_kind && c.kind != Synonym) continue;
             if (c.sense && per_sense[c.sense] >= 2) continue;
             const size_t before = keep.size();
             if (!take(c.text)) break;

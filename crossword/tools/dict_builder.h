@@ -145,6 +145,8 @@ private:
     std::map<std::string, std::string> capitals_;  // country: its capital, from WordNet's places
     void note_capital(const std::vector<std::string>& words, const std::string& gloss);
     std::string plural_definition(const std::string& def) const;
+    // True when WordNet knows `word` as an adjective.
+    bool adjective_base(const std::string& word) const;
     // True when a phrase starts with a verb ("move fast", "to bring").
     bool verb_phrase(const std::string& phrase) const;
     std::map<std::string, std::map<char, std::vector<BaseClues>>> bases_;

@@ -103,6 +103,10 @@ std::string first_clause(const std::string& s) {
     }
     std::string out = s.substr(0, end);
     while (!out.empty() && (out.back() == ' ' || out.back() == '.' || out.back() == ',')) out.pop_back();
+    // A reference to another sense: "The bonito, 2".
+    size_t digits = out.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(out[digits - 1]))) --digits;
+    if (digits < out.size() && digits >= 2 && out.compare(digits - 2, 2, ", ") == 0) out.resize(digits - 2);
     return out;
 }
 
@@ -305,14 +309,6 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
         for (const auto& [form, label] : header_forms(header)) {
             if (answer_of(form).empty() || name) continue;
             add_inflection(form, {headword, label.form, label.pos});
-            // Irregular verb forms ("Spring": "Sprang") for the derived clues
-            // of other words; WordNet's lists, read first, take precedence.
-            if (label.pos == 'v' && form.find(' ') == std::string::npos) {
-                std::string base, low;
-                for (char ch : headword) base.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
-                for (char ch : form) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
-                if (low != inflect_verb(base, label.form)) add_irregular('v', base, low);
-            }
         }
         BaseClues base;
         std::vector<std::string> senses;

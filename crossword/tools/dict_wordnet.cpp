@@ -454,6 +454,12 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
                 add(word, s.gloss, WordNet, rank, sense, weak ? Weak : -1);
                 base.definitions.push_back(s.gloss);
             }
+            // A person's or a place's name alone: what it is, in short
+            // ("Roman poet" for Ovid).
+            if ((person || place) && word.find(' ') == std::string::npos) {
+                const std::string about = short_description(s.gloss);
+                if (!about.empty() && about != s.gloss) add(word, about, WordNet, rank, sense, weak ? Weak : Definition);
+            }
             if (!kind.empty()) {
                 add(word, "Kind of " + kind, WordNet, rank, sense, Weak);
                 base.kinds.push_back(kind);
