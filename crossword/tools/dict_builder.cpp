@@ -204,7 +204,8 @@ bool denied_word(const std::string& w) {
         "fags", "dyke", "dykes", "tranny", "retard", "retards", "spaz", "mongoloid",
         // Obscenities and what a newspaper puzzle would not print as a clue.
         "fuck", "fucks", "fucked", "fucking", "fucker", "fuckers", "motherfucking", "shit", "shits", "shitting",
-        "shitty", "bullshit", "cunt", "cunts", "twat", "twats", "slut", "sluts", "whore", "whores", "wank",
+        "shitty", "bullshit", "boob", "boobs", "titty", "titties", "knockers", "cunt", "cunts", "twat", "twats",
+        "slut", "sluts", "whore", "whores", "wank",
         "wanker", "cocksucker", "motherfucker", "prick", "pricks", "asshole", "bitch", "bitches", "bastard",
         "sexual", "sexually", "copulation", "copulate", "copulating", "coitus", "intercourse", "genital",
         "genitals", "genitalia", "penis", "vagina", "vulva", "scrotum", "testicle", "testicles", "semen",
@@ -214,12 +215,19 @@ bool denied_word(const std::string& w) {
     return words.count(w) > 0;
 }
 
+// Slurs that are also ordinary words ("nip", "coon"): denied only as a
+// clue's whole text or capitalised inside one, where they name people.
+static const std::set<std::string>& ordinary_words() {
+    static const std::set<std::string> ordinary = {"nip", "nips", "coon", "coons", "hun", "huns", "greaser",
+                                                   "greasers", "prick", "pricks", "bastard", "bitch", "bitches",
+                                                   "coolie", "coolies", "boob", "boobs"};
+    return ordinary;
+}
+
+bool always_denied(const std::string& w) { return denied_word(w) && !ordinary_words().count(w); }
+
 bool Builder::offensive(const std::string& clue) {
-    // Slurs that are also ordinary words ("nip", "coon") are denied only as
-    // a clue's whole text or capitalised inside one, where they name people.
-    static const std::set<std::string> ordinary = {"nip", "nips", "coon", "coons", "hun", "huns",
-                                                    "greaser", "greasers", "prick", "pricks", "bastard",
-                                                    "bitch", "bitches", "coolie", "coolies"};
+    const std::set<std::string>& ordinary = ordinary_words();
     std::string w;
     bool capital = false;
     int words = 0;
@@ -260,6 +268,10 @@ bool Builder::dictionary_fragment(const std::string& clue) {
     std::string lower;
     for (char ch : clue) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
     if (links.count(lower) || lower == "fig" || lower == "figs" || lower == "colloq" || lower == "obs") return true;
+    // "Of Toe": what is left of "Plural of {Toe}".
+    if (clue.rfind("Of ", 0) == 0 && clue.size() > 3 && std::isupper(static_cast<unsigned char>(clue[3])) &&
+        clue.find(' ', 3) == std::string::npos)
+        return true;
     // A piece that starts in the middle of a sentence: ", It".
     if (!clue.empty() && std::strchr(",;:.)!?-", clue[0])) return true;
     // A definition cut short: "A name given", "Used of".
@@ -292,11 +304,37 @@ bool Builder::dictionary_fragment(const std::string& clue) {
     return false;
 }
 
+// The last word of a text, in lower case.
+static std::string last_word(const std::string& text) {
+    std::string last;
+    size_t end = text.size();
+    while (end > 0 && !std::isalpha(static_cast<unsigned char>(text[end - 1]))) --end;
+    for (size_t i = end; i > 0 && std::isalpha(static_cast<unsigned char>(text[i - 1])); --i)
+        last.insert(last.begin(), static_cast<char>(std::tolower(static_cast<unsigned char>(text[i - 1]))));
+    return last;
+}
+
+// True when a piece of a definition ends where a clue may end: in a noun
+// that is no function word ("Point formed by two" and "Cook beforehand so"
+// do not, though WordNet has nouns "two" and "so").
+bool Builder::ends_in_noun(const std::string& piece) const {
+    static const std::set<std::string> function_words = {
+        "so", "as", "than", "that", "this", "the", "a", "an", "of", "by", "to", "in", "on", "at", "or", "and", "for",
+        "one", "two", "three", "four", "five", "six", "ten", "some", "any", "many", "each", "all", "no", "it", "us",
+        "esp", "etc", "who", "which", "given", "used", "called"};
+    const std::string last = last_word(piece);
+    return !last.empty() && !function_words.count(last) && (nouns_.empty() || nouns_.count(last));
+}
+
 void Builder::add(const std::string& word, const std::string& clue, int source, int rank, int sense, int kind) {
     const std::string answer = answer_of(word);
-    if (answer.empty()) return;
+    // A slur in the grid gets no clue that explains it.
+    if (answer.empty() || always_denied(answer)) return;
     const std::string text = clean_clue(clue);
     if (text.size() < 2 || holds_answer(text, answer) || offensive(text) || dictionary_fragment(text)) return;
+    // A definition too long for a clue was cut at a comma: keep the piece
+    // only where it ends in a noun ("The soft and curled, or crisped" no).
+    if (text.size() + 8 < clue.size() && !ends_in_noun(text)) return;
     if (text.size() < 4 && text.find_first_of("0123456789") == std::string::npos &&
         text.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
         return;  // a bare abbreviation such as "CT" tells a solver nothing
@@ -341,10 +379,7 @@ void Builder::add(const std::string& word, const std::string& clue, int source, 
             if (cut < 8 || cut > 40) continue;
             const std::string piece = text.substr(0, cut);
             if (std::count(piece.begin(), piece.end(), '(') != std::count(piece.begin(), piece.end(), ')')) continue;
-            std::string last;
-            for (size_t i = piece.size(); i > 0 && std::isalpha(static_cast<unsigned char>(piece[i - 1])); --i)
-                last.insert(last.begin(), static_cast<char>(std::tolower(static_cast<unsigned char>(piece[i - 1]))));
-            if (!verb_phrase(piece) && !nouns_.empty() && !nouns_.count(last)) continue;
+            if (piece.rfind("To ", 0) != 0 && !ends_in_noun(piece)) continue;
             // "An island" says too little: two words besides the article.
             const size_t spaces = static_cast<size_t>(std::count(piece.begin(), piece.end(), ' '));
             const bool article = piece.rfind("A ", 0) == 0 || piece.rfind("An ", 0) == 0 || piece.rfind("The ", 0) == 0;
@@ -390,12 +425,13 @@ static bool pronoun_head(const std::string& w) {
                                                 "which", "who", "one", "ones", "any", "some", "each", "all",
                                                 "either", "neither", "anything", "something", "someone",
                                                 "somebody", "whatever", "alt", "also", "see", "pertaining"};
-    return heads.count(w) > 0;
+    return heads.count(w) > 0 || w == "as" || w == "so" || w == "many" || w == "much" || w == "more" || w == "most";
 }
 
 // The plural form of a noun definition: "a small cat" -> "small cats"; ""
 // when its head is not a known noun.
 std::string Builder::plural_definition(const std::string& def) const {
+    if (def.find('(') != std::string::npos) return "";  // "a (usually) large book": no head to find
     std::vector<std::string> words;
     std::string w;
     for (char ch : def) {
@@ -440,6 +476,8 @@ std::string Builder::plural_definition(const std::string& def) const {
         if (pronoun_head(w)) return "";
     }
     if (!nouns_.empty() && !nouns_.count(low)) return "";
+    // "writings" is plural already: no "writingses".
+    if (low.size() > 3 && low.back() == 's' && !nouns_.empty() && nouns_.count(low.substr(0, low.size() - 1))) return "";
     noun = inflect_noun_plural(noun) + tail;
     // "woman or girl": "women or girls".
     if (tail.empty() && head + 2 < words.size() + 1 && head + 2 <= words.size() - 1 &&
@@ -490,6 +528,12 @@ bool Builder::verb_phrase(const std::string& phrase) const {
 static std::string verb_definition(const std::string& def, Form form) {
     std::string body = def;
     if (body.rfind("to ", 0) == 0 || body.rfind("To ", 0) == 0) body = body.substr(3);
+    // An aside goes: "cause, as a horse, to go at a canter".
+    for (size_t as; (as = body.find(", as ")) != std::string::npos;) {
+        const size_t end = body.find(',', as + 5);
+        if (end == std::string::npos) break;
+        body.erase(as, end + 1 - as);
+    }
     size_t cut = body.size();
     for (const char* stop : {",", ";", " and ", " or "}) {
         const size_t at = body.find(stop);
@@ -661,6 +705,10 @@ bool Builder::read_plain(const std::string& path, std::string& error) {
         const std::string answer = answer_of(word);
         if (answer.empty()) {
             std::fprintf(stderr, "%sskipped \"%s\": only words of 2 to 8 letters get clues\n", where.c_str(), word.c_str());
+            continue;
+        }
+        if (always_denied(answer)) {
+            std::fprintf(stderr, "%sskipped \"%s\": a slur gets no clue\n", where.c_str(), word.c_str());
             continue;
         }
         size_t start = colon + 1;

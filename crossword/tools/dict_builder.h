@@ -145,6 +145,7 @@ private:
     std::map<std::string, std::string> capitals_;  // country: its capital, from WordNet's places
     void note_capital(const std::vector<std::string>& words, const std::string& gloss);
     std::string plural_definition(const std::string& def) const;
+    bool ends_in_noun(const std::string& piece) const;
     // True when WordNet knows `word` as an adjective.
     bool adjective_base(const std::string& word) const;
     // True when a phrase starts with a verb ("move fast", "to bring").
@@ -178,6 +179,8 @@ bool read_dictd(const std::string& path, size_t max_letters, std::vector<DictdEn
 
 // True when a clue holds a slur or a word no puzzle page should print.
 bool denied_word(const std::string& lower_word);
+// The same, less the slurs that are also ordinary words ("nip", "coon").
+bool always_denied(const std::string& lower_word);
 
 // The decoded line written for a word and its clues.
 std::string plain_line(const std::string& word, const std::vector<std::string>& clues);

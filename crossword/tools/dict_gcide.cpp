@@ -5,6 +5,7 @@
 // comparisons), the first clause of each sense and its "Syn:" words.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
@@ -402,6 +403,11 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
             }
             // A verb's clue is the verb itself: "Increase", not "To increase".
             std::string clue = clause;
+            // "Same as torus", inside an entry of its own: "Torus".
+            if (clue.rfind("Same as ", 0) == 0 && std::count(clue.begin(), clue.end(), ' ') <= 4) {
+                clue.erase(0, 8);
+                clue[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(clue[0])));
+            }
             if (pos == 'v' && clue.rfind("To ", 0) == 0 && clue.size() > 5) {
                 clue.erase(0, 3);
                 clue[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(clue[0])));

@@ -379,7 +379,13 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
             archaic = archaic || usage_of[domain] == Archaic;
         }
         // A slur's synset gives no clue to any of its words, nor to its
-        // words' plurals.
+        // words' plurals; nor does a sense one of whose words is a slur or
+        // an obscenity ("tit" as "boob").
+        for (const std::string& w : s.words) {
+            std::string low;
+            for (char ch : w) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+            offensive_sense = offensive_sense || always_denied(low);
+        }
         if (offensive_sense) continue;
         const std::string offset = key.substr(0, key.size() - 1);
         std::string kind;

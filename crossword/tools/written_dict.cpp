@@ -102,6 +102,10 @@ int tidy_files(const std::vector<std::string>& paths) {
                 drop("\"" + line.substr(0, colon) + "\" is no answer of 2 to 8 letters: line left out");
                 continue;
             }
+            if (written::dict::always_denied(answer)) {
+                drop("\"" + answer + "\" is a slur and gets no clue: line left out");
+                continue;
+            }
             std::vector<std::string>& mine = clues[answer];
             for (size_t start = colon + 1; start <= line.size();) {
                 size_t end = line.find(':', start);

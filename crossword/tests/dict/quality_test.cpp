@@ -79,6 +79,8 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         {"chill", "A Nip in the air", false, "the same, capitalised inside a clue"},
         {"chill", "A nip in the air", true, "the ordinary word"},
         {"cat", "Fucking thing", false, "an obscenity"},
+        {"snafu", "Fucked-up", false, "an obscenity as part of a word"},
+        {"chinaman", "A native of China", false, "a slur as the answer gets no clue"},
 
         {"cat", "Feline pet", true, "a plain clue"},
     };
@@ -196,6 +198,19 @@ TEST(DictQuality, WeakerKindsOfClueOnlyWhereBetterOnesAreFew) {
     b.add("fame", "Celebrity", dict::WordNet, 1, 7);
     b.add("fame", "To report widely", dict::Gcide, 0, 8);
     EXPECT_FALSE(has(clues_of(b, "fame"), "To report widely"));
+    // A long definition also gives its first part where that ends in a noun,
+    // never a piece that ends in a function word.
+    for (const char* noun : {"verse", "curve", "two"}) b.add_noun(noun);
+    b.add("stanza", "A fixed number of lines of verse forming a unit of a poem", dict::WordNet, 0, 9);
+    b.add("cusp", "Point formed by two intersecting curves of some kind", dict::WordNet, 0, 10);
+    EXPECT_TRUE(has(clues_of(b, "stanza"), "A fixed number of lines of verse"));
+    EXPECT_EQ(clues_of(b, "cusp"), std::vector<std::string>{"Point formed by two intersecting curves of some kind"});
+    // A computing acronym only where nothing else clues the word.
+    b.add("ovid", "Object, View, and Interaction Design (abbr.)", dict::Acronyms, 5, 11, dict::LastResort);
+    b.add("ovid", "Roman poet remembered for his elegiac verses on love", dict::WordNet, 0, 12);
+    b.add("nts", "Network Test System (abbr.)", dict::Acronyms, 5, 13, dict::LastResort);
+    EXPECT_EQ(clues_of(b, "ovid"), std::vector<std::string>{"Roman poet remembered for his elegiac verses on love"});
+    EXPECT_EQ(clues_of(b, "nts"), std::vector<std::string>{"Network Test System (abbr.)"});
     // A plural that no source names as a word gets only its plural clues.
     b.add_noun("feline");
     dict::BaseClues cat;
