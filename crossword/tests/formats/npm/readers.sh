@@ -13,13 +13,14 @@ readers=$build/npm-readers
 command -v node >/dev/null || { echo "node is not installed (./setup installs it)" >&2; exit 1; }
 command -v npm >/dev/null || { echo "npm is not installed (./setup installs it)" >&2; exit 1; }
 
-# Installed again only when the wanted versions change.
-if ! cmp -s "$here/package.json" "$readers/package.json" || [ ! -d "$readers/node_modules/puzjs" ] ||
-   [ ! -d "$readers/node_modules/@xwordly/xword-parser" ]; then
+# Installed from the lock file, every package checked against the hash it
+# holds, and again only when the wanted versions change.
+if ! cmp -s "$here/package-lock.json" "$readers/package-lock.json" ||
+   [ ! -f "$readers/node_modules/.package-lock.json" ]; then
   rm -rf "$readers"
   mkdir -p "$readers"
-  cp "$here/package.json" "$readers/"
-  if ! (cd "$readers" && timeout 240 npm install --no-audit --no-fund --no-package-lock --loglevel=error) >"$readers/install.log" 2>&1; then
+  cp "$here/package.json" "$here/package-lock.json" "$readers/"
+  if ! (cd "$readers" && timeout 240 npm ci --no-audit --no-fund --loglevel=error) >"$readers/install.log" 2>&1; then
     if ! (cd "$readers" && timeout 30 npm ping) >/dev/null 2>&1; then
       echo "SKIPPED: npm cannot reach its registry, so the puzzle-file readers cannot be installed"
       cat "$readers/install.log"
