@@ -126,9 +126,10 @@ bool OutputFile::open(const std::string& path, std::string& error) {
         char real[PATH_MAX];
         if (realpath(path.c_str(), real)) target = real;
     }
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == 0 ? "/" : target.substr(0, slash);
-    std::string temp = folder + (folder == "/" ? "." : "/.") + target.substr(slash + 1) + ".XXXXXX";
+    const size_t slash = target.rfind('/');  // none only when the current folder is unknown
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp = folder + (folder == "/" ? "." : "/.") + name + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0 && exists && (errno == EACCES || errno == EPERM)) {
         // A page we may write in a folder we may not add to: written in
