@@ -90,6 +90,7 @@ int16_t PortFromText(std::string_view Text) {
 std::vector<std::string> ReadTextDropFile(const std::string& Path, int LineCount, bool Trim, int16_t Location) {
   const FaultSubject subject("the drop file", FileNameOf(Path));
   std::string bytes;
+  if (int e = platform::CheckDropFileLink(FileNameOf(Path))) RaiseFileError(e, Location);
   if (int e = platform::ReadWholeFile(FileNameOf(Path), bytes)) RaiseFileError(e, Location);
   std::string lineEnd;
   std::vector<std::string> lines = SplitTextLines(bytes, &lineEnd);

@@ -116,6 +116,7 @@ void ReadPcbSysRecord(const std::string& Path, bool FamilyOne) {
   std::string bytes;
   int64_t size = 0;
   if (!platform::FileExists(FileNameOf(Path))) PcbSysUnreadable();
+  if (int e = platform::CheckDropFileLink(FileNameOf(Path))) RaiseFileError(e, DropFileLocation::PcboardSys);
   if (int e = platform::ReadFileAt(FileNameOf(Path), 0, kPcbSysSize, bytes, size))
     RaiseFileError(e, DropFileLocation::PcboardSys);
   if (bytes.size() < kPcbSysSize) PcbSysUnreadable();
@@ -208,6 +209,8 @@ void TakeUserRecordFamilyOne() {
 void ReadUsersSysRecord() {
   std::string bytes;
   int64_t size = 0;
+  if (int e = platform::CheckDropFileLink(FileNameOf(Caller.DropFilePath)))
+    RaiseFileError(e, DropFileLocation::UsersSys);
   if (int e = platform::ReadFileAt(FileNameOf(Caller.DropFilePath), 0, kUsersSysLong, bytes, size))
     RaiseFileError(e, DropFileLocation::UsersSys);
   Caller.UsersSysVersion = Word(bytes, 0);

@@ -91,7 +91,34 @@ int RegularFileCheck(int fd) {
   return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
 }
 
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+// 0 when the door may write the existing file at `path` in place, else the
+// errno value a write would meet. Root passes every permission check, but a
+// file that nobody may write (0444) is the BBS's way of saying "leave it", so
+// root leaves it too.
+int WritableCheck(const std::string& path, const struct stat& st) {
+  if (::geteuid() == 0) return (st.st_mode & 0222) == 0 ? EACCES : 0;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// The link rule of CheckDropFileLink for a resolved path.
+int LinkRuleCheck(const std::string& Path) {
+  struct stat link;
+  if (::lstat(Path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return 0;
+  if (::geteuid() == 0) return EACCES;
+  struct stat target, folder;
+  if (::stat(Path.c_str(), &target) != 0) return errno;
+  if (::stat(FolderOf(Path).c_str(), &folder) != 0) return errno;
+  return target.st_uid == folder.st_uid ? 0 : EACCES;
+}
+
 }  // namespace
+
+int CheckDropFileLink(const std::string& DosPath) { return LinkRuleCheck(ResolvePath(DosPath)); }
 
 std::string ResolvePath(const std::string& DosPath) {
   std::string p = DosPath;
@@ -227,10 +254,12 @@ int ReadFileAt(const std::string& DosPath, int64_t Offset, size_t Length, std::s
 
 int ReplaceFile(const std::string& DosPath, std::string_view Bytes) {
   std::string path = ResolvePath(DosPath);
+  if (int e = LinkRuleCheck(path)) return e;
   struct stat old;
   bool existed = ::stat(path.c_str(), &old) == 0;
   if (existed) {
     if (!S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    if (int e = WritableCheck(path, old)) return e;
     // Replace the file a symbolic link names, not the link.
     if (char* real = ::realpath(path.c_str(), nullptr)) {
       path = real;
@@ -238,7 +267,7 @@ int ReplaceFile(const std::string& DosPath, std::string_view Bytes) {
     }
   }
   size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string dir = FolderOf(path);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp = Join(dir, "." + base + ".XXXXXX");
   std::vector<char> name(temp.begin(), temp.end());
@@ -285,12 +314,20 @@ int ReplaceFile(const std::string& DosPath, std::string_view Bytes) {
 }
 
 int RewriteInPlace(const std::string& DosPath, int64_t Offset, std::string_view Bytes) {
-  int fd = ::open(ResolvePath(DosPath).c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  const std::string path = ResolvePath(DosPath);
+  if (int e = LinkRuleCheck(path)) return e;
+  struct stat before;
+  if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) return EINVAL;  // not even opened
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return EINVAL;
+  }
+  if (int e = WritableCheck(path, st)) {
+    ::close(fd);
+    return e;
   }
   if (Offset < 0 || Offset + static_cast<int64_t>(Bytes.size()) > st.st_size) {
     ::close(fd);

@@ -37,14 +37,26 @@ int AppendToFile(const std::string& DosPath, std::string_view Bytes);
 // file) and the file's size into Size; 0 or an errno value.
 int ReadFileAt(const std::string& DosPath, int64_t Offset, size_t Length, std::string& Bytes, int64_t& Size);
 
+// The rule for a BBS's file that is a symbolic link: followed only to a file
+// owned by the owner of the folder the link is in, and never by root (a link
+// planted in a node folder must not let the door read or rewrite a file of
+// the system's). 0 when DosPath is no link or the link may be followed,
+// else EACCES (or the errno of a link that leads nowhere).
+int CheckDropFileLink(const std::string& DosPath);
+
 // Replaces the file named by DosPath with Bytes: written to a new file in the
 // same folder, flushed to disk and renamed over the old one, which keeps its
 // own name (a symbolic link keeps pointing at it), permissions and, where the
-// system allows, owner. 0 or an errno value; on failure the old file is as it was.
+// system allows, owner. Only a regular file is replaced, a link only under
+// the link rule above, and a file the door's user may not write (for root: a
+// file without any write permission, 0444) is left alone with EACCES, as a
+// write in place would be refused. 0 or an errno value; on failure the old
+// file is as it was.
 int ReplaceFile(const std::string& DosPath, std::string_view Bytes);
 // Rewrites Bytes at Offset of an existing file in place and flushes it; 0 or
 // an errno value (ERANGE when the range is not wholly inside the file, which
-// is then left untouched).
+// is then left untouched). The link rule and the write permission are as for
+// ReplaceFile.
 int RewriteInPlace(const std::string& DosPath, int64_t Offset, std::string_view Bytes);
 
 // True when Fd is an open descriptor of this process that can carry a

@@ -71,6 +71,49 @@ TEST_F(WriteFailure, ReadOnlyFolderLeavesTheDropFileAsItWas) {
   if (!root) ::chmod(Path("node").c_str(), 0755);
 }
 
+// A drop file nobody may write (0444) stays as the BBS left it, as a write in
+// place would, whoever the door runs as: error 70 in the log.
+TEST_F(WriteFailure, AReadOnlyDropFileIsLeftAsItWas) {
+  const std::string before = Join(SampleDoorSys());
+  Write("DOOR.SYS", before);
+  ASSERT_EQ(::chmod(Path("DOOR.SYS").c_str(), 0444), 0);
+  Configure("DOOR.SYS");
+  ReadDropFile();
+  StartSessionAfterRead();
+  DrawStatusLine();
+  ExpectFailedWriteBack("DOOR.SYS", before, 70);
+  struct stat st;
+  ASSERT_EQ(::lstat(Path("DOOR.SYS").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// A DOOR.SYS that is a link to a file of the system's is neither read (its
+// lines would reach the caller as the caller's fields) nor rewritten by a
+// door that runs as root.
+TEST_F(WriteFailure, ADropFileLinkIsNotFollowedAsRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the rule for root";
+  const std::string system = "root:x:0:0:root:/root:/bin/bash\n";
+  Write("passwd", system);
+  std::filesystem::create_symlink(Path("passwd"), Path("DOOR.SYS"));
+  Configure("DOOR.SYS");
+  RuntimeFault fault = FaultOf([] { ReadDropFile(); });
+  EXPECT_EQ(fault.ErrorNumber, 70);
+  EXPECT_EQ(fault.Line, DropFileLocation::DoorSys);
+  ReportAndExpectLogged(fault);
+  EXPECT_NE(Caller.UserName, "root:x:0:0:root:/root:/bin/bash");
+  // Nor when the link appears after the reading, before the write-back.
+  Fresh();
+  Write("passwd", system);
+  Write("DOOR.SYS", Join(SampleDoorSys()));
+  Configure("DOOR.SYS");
+  ReadDropFile();
+  StartSessionAfterRead();
+  std::filesystem::remove(Path("DOOR.SYS"));
+  std::filesystem::create_symlink(Path("passwd"), Path("DOOR.SYS"));
+  ExpectFailedWriteBack("passwd", system, 70);
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("DOOR.SYS")));
+}
+
 TEST_F(WriteFailure, FullDiskLeavesTheDropFileAsItWasAndNoHalfFileBehind) {
   if (::geteuid() != 0 || !MountSmallFolder("node", 16)) GTEST_SKIP() << "mounting a tmpfs is not permitted here";
   // A DOOR.SYS with long lines, then a filler that takes what space is left.
