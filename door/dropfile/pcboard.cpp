@@ -300,6 +300,7 @@ void WritePcbSysRecord(bool FamilyOne, int16_t Location) {
   PutWord(r, 109, Caller.MinutesLeft);
   ReplaceHead(PcbSysPath(), r, Location);
 }
+void WriteUsersSysRecord();
 }  // namespace
 
 // The day number PCBoard stores for a yymmdd date: days from 1 January 1900
@@ -362,16 +363,25 @@ void ReadUsersSys() {
   ReadUsersSysRecord();
 }
 
-// Family 1 write-back: the user record, then PCBOARD.SYS.
+// Family 1 write-back: PCBOARD.SYS, then the user record. The user record is
+// the BBS's lasting copy of the caller, so it is written last: a write that
+// fails before it leaves the user file as the caller's visit began, never
+// ahead of a PCBOARD.SYS that still says otherwise.
 void WritePcboardSys() {
-  WriteUserRecord();
   WritePcbSysRecord(true, DropFileLocation::WritePcboardSys);
+  WriteUserRecord();
 }
 
-// Family 2 write-back: the user record, PCBOARD.SYS, then USERS.SYS.
+// Family 2 write-back: PCBOARD.SYS, USERS.SYS, then the user record (last, as above).
 void WriteUsersSys() {
-  WriteUserRecord();
   WritePcbSysRecord(false, DropFileLocation::WritePcboardSys);
+  WriteUsersSysRecord();
+  WriteUserRecord();
+}
+
+namespace {
+// USERS.SYS's record with the caller's fields, written back.
+void WriteUsersSysRecord() {
   if (Caller.UsersSysRecord.empty()) return;
   std::string& r = Caller.UsersSysRecord;
   PutByte(r, 39, 1);
@@ -393,3 +403,4 @@ void WriteUsersSys() {
   if (Caller.UsersSysVersion >= kUsersSysAliasVersion) PutText(r, 259, 26, Caller.AliasName);
   ReplaceHead(Caller.DropFilePath, r, DropFileLocation::WriteUsersSys);
 }
+}  // namespace

@@ -2,6 +2,8 @@
 // and the 400-byte user record, built byte by byte from the layouts. Every
 // byte the layouts do not name carries a value of its own, so the tests see
 // that it goes back exactly as it was read.
+#include <sys/stat.h>
+
 #include "test_support.h"
 
 namespace dropfile_test {
@@ -269,6 +271,48 @@ TEST_F(UsersSysFamily, BothLayoutsWithAndWithoutAlias) {
 }
 
 // Synchronet writes 258 bytes under a version of 1530.
+// The user record is the BBS's lasting copy of the caller: it is written
+// last, so a write-back that fails on PCBOARD.SYS or USERS.SYS (here a file
+// the BBS left read-only) leaves it as the visit began, and the files never
+// disagree the other way round.
+TEST_F(UsersSysFamily, AWriteBackThatFailsBeforeTheUserRecordLeavesItUntouched) {
+  struct Case {
+    const char* name;
+    const char* drop;            // the configured drop file
+    const char* readOnly;        // the file whose write fails
+    int16_t location;
+    bool pcbSysWritten;
+  };
+  const Case cases[] = {
+      {"PCBOARD.SYS family, PCBOARD.SYS fails", "PCBOARD.SYS", "PCBOARD.SYS", DropFileLocation::WritePcboardSys, false},
+      {"USERS.SYS family, PCBOARD.SYS fails", "USERS.SYS", "PCBOARD.SYS", DropFileLocation::WritePcboardSys, false},
+      {"USERS.SYS family, USERS.SYS fails", "USERS.SYS", "USERS.SYS", DropFileLocation::WriteUsersSys, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Files();
+    if (std::string(c.drop) == "USERS.SYS") {
+      Use(UsersSys(1500, 285, "Countess"));
+    } else {
+      Configure(c.drop);
+    }
+    const std::string usersSysBefore = std::string(c.drop) == "USERS.SYS" ? Read("USERS.SYS") : "";
+    ReadDropFile();
+    SysopSession(10, 5, 200);  // every file has something new to say
+    ASSERT_EQ(::chmod(Path(c.readOnly).c_str(), 0444), 0);
+    RuntimeFault fault = FaultOf([] { WriteBackDropFile(); });
+    EXPECT_EQ(fault.ErrorNumber, 70);
+    EXPECT_EQ(fault.Line, c.location);
+    EXPECT_EQ(Read("users"), users_);
+    EXPECT_EQ(Read("PCBOARD.SYS") != sys_, c.pcbSysWritten);
+    if (!usersSysBefore.empty()) {
+      EXPECT_EQ(Read("USERS.SYS"), usersSysBefore);
+    }
+    ::chmod(Path(c.readOnly).c_str(), 0644);
+  }
+}
+
 TEST_F(UsersSysFamily, ShortRecordIsReadAsFarAsItGoesAndWrittenBackAtItsLength) {
   Use(UsersSys(1530, 258, nullptr));
   Write("USERS.SYS", UsersSys(1530, 258, nullptr).b);
@@ -343,7 +387,7 @@ TEST_F(Pcboard, UserFileShrunkDuringTheSessionIsNotWrittenPastItsEnd) {
   EXPECT_EQ(fault.ErrorNumber, 63);
   EXPECT_EQ(fault.Line, DropFileLocation::WriteUserFile);
   EXPECT_EQ(Read("users"), users_.substr(0, 500));
-  EXPECT_EQ(Read("PCBOARD.SYS"), sys_);
+  EXPECT_NE(Read("PCBOARD.SYS"), sys_);  // written before it: the user record comes last
 }
 
 }  // namespace
