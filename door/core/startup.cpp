@@ -19,6 +19,7 @@
 #include "display/boxit.h"
 #include "display/display.h"
 #include "display/status_line.h"
+#include "dropfile/common_rules.h"
 #include "dropfile/dropfile.h"
 #include "platform/files.h"
 #include "platform/local_screen.h"
@@ -218,6 +219,8 @@ void StartSession() {
     if (blank != std::string::npos) Caller.FirstName = Caller.UserName.substr(0, blank);
   }
   Caller.LocalOnly = Caller.BaudText == "LOCAL" ? 1 : 0;
+  platform::DescribeSession(Caller.UserName,
+                            options.Local ? std::string() : platform::FullPath(dropfile::FileNameOf(Caller.DropFilePath)));
 
   DrawStatusLine();
   Caller.CurRow = static_cast<int16_t>(platform::Screen().CursorRow());

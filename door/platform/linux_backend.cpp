@@ -354,6 +354,14 @@ class LinuxBackend : public Backend {
     }
   }
   int RunShell() override;
+  void DescribeSession(const std::string& caller, const std::string& dropFile) override {
+    described_ = true;
+    info_.caller = caller;
+    char cwd[4096];
+    info_.doorFolder = getcwd(cwd, sizeof cwd) ? cwd : "";
+    const size_t slash = dropFile.rfind('/');
+    info_.dropFolder = slash == std::string::npos ? "" : dropFile.substr(0, slash == 0 ? 1 : slash);
+  }
   void SetNode(int node) override {
     node_ = node > 0 ? node : 1;
     if (ttyPath_.empty()) StartMonitor();
@@ -421,7 +429,8 @@ class LinuxBackend : public Backend {
     monitorTried_ = true;
     // A sysop who cannot reach the node must be able to find out why; when
     // standard error is the caller's line, the error log says it instead.
-    if (!MonitorStart(node_)) {
+    info_.node = node_;
+    if (!MonitorStart(node_, "", described_ ? &info_ : nullptr)) {
       const std::string line = "reva: node " + std::to_string(node_) + ": no sysop monitor: " + MonitorError();
       if (!Notice(line)) AppendToFile(kErrorLogName, line + "\r\n");
     }
@@ -436,6 +445,8 @@ class LinuxBackend : public Backend {
 
   bool configured_ = false;
   bool callerOnStdio_ = false;
+  bool described_ = false;
+  MonitorDoorInfo info_;  // what the sysop's list shows of this door
   std::vector<std::string> held_;  // notices waiting for the sysop's terminal to be given back
   LineSettings settings_;
   int64_t clockOffsetMs_ = 0;

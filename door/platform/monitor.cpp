@@ -4,6 +4,7 @@
 // every call returns at once and nothing here ever waits for a viewer.
 #include "platform/monitor.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -41,7 +42,7 @@ struct State {
   bool running = false;
   pid_t owner = 0;  // the process that started it; a forked child must not remove the socket
   int node = 0;
-  std::string sockPath, lockPath, error;
+  std::string sockPath, lockPath, infoPath, error;
   int listenFd = -1, lockFd = -1, viewerFd = -1;
   // Output to the viewer: what is left of the message(s) in flight.
   std::string out;
@@ -226,6 +227,67 @@ void ReadViewer() {
   }
 }
 
+// "node<N>" or "node<N>-<tag>": the name of a door's socket, lock and info files without the ending.
+std::string SocketStem(int node, const std::string& tag) {
+  return "node" + std::to_string(node) + (tag.empty() ? "" : "-" + tag);
+}
+
+// Reads node and tag from a socket file's name; false for any other name.
+bool ParseSocketName(const std::string& name, int& node, std::string& tag) {
+  const std::string end = ".sock";
+  if (name.rfind("node", 0) != 0 || name.size() <= 4 + end.size() ||
+      name.compare(name.size() - end.size(), end.size(), end) != 0)
+    return false;
+  const std::string stem = name.substr(4, name.size() - 4 - end.size());
+  const size_t dash = stem.find('-');
+  const std::string digits = stem.substr(0, dash);
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  node = std::stoi(digits);
+  tag = dash == std::string::npos ? "" : stem.substr(dash + 1);
+  if (dash != std::string::npos && (tag.size() != 8 || tag.find_first_not_of("0123456789abcdef") != std::string::npos))
+    return false;
+  return node <= 65535;
+}
+
+// A value of the info file on one line.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+// True while a running door holds the lock (the door's flock, tried without waiting).
+bool DoorHoldsLock(const std::string& lockPath) {
+  int fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);  // a lock taken here goes with the descriptor
+  return held;
+}
+
+// Reads a door's info file (at most a few kilobytes) into info.
+void ReadInfo(const std::string& path, MonitorDoorInfo& info) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  char buf[4096];
+  ssize_t n = read(fd, buf, sizeof buf);
+  close(fd);
+  if (n <= 0) return;
+  const std::string text(buf, static_cast<size_t>(n));
+  for (size_t at = 0; at < text.size();) {
+    size_t endOfLine = text.find('\n', at);
+    if (endOfLine == std::string::npos) endOfLine = text.size();
+    const std::string line = text.substr(at, endOfLine - at);
+    at = endOfLine + 1;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "caller") info.caller = value;
+    else if (key == "door") info.doorFolder = value;
+    else if (key == "drop") info.dropFolder = value;
+  }
+}
+
 bool Fail(const std::string& why) {
   S().error = why;
   return false;
@@ -278,10 +340,12 @@ void StopQuietly(bool tellViewer) {
   Detach();
   CloseFd(s.listenFd);
   if (ours) unlink(s.sockPath.c_str());
+  if (ours && !s.infoPath.empty()) unlink(s.infoPath.c_str());
   CloseFd(s.lockFd);  // releases the node; the lock file stays so that locking never races
   s.keys.clear();
   s.running = false;
   s.sockPath.clear();
+  s.infoPath.clear();
 }
 
 State::~State() {
@@ -292,19 +356,21 @@ State::~State() {
 
 // ------------------------------------------------------------------ door side
 
-bool MonitorStart(int node, const std::string& dirIn) {
+bool MonitorStart(int node, const std::string& dirIn, const MonitorDoorInfo* info) {
   State& s = S();
   StopQuietly(false);
   s.error.clear();
   if (node < 0 || node > 65535) return Fail("node number " + std::to_string(node) + " is out of range");
   std::string dir = dirIn.empty() ? MonitorDir() : dirIn;
   if (!PrepareDir(dir)) return false;
-  std::string sockPath = MonitorSocketPath(dir, node);
+  const std::string tag = info ? MonitorTag(info->doorFolder, info->dropFolder) : "";
+  const std::string stem = dir + "/" + SocketStem(node, tag);
+  std::string sockPath = MonitorSocketPath(dir, node, tag);
   sockaddr_un addr{};
   if (!SocketAddress(sockPath, addr)) return Fail("the monitor socket path " + sockPath + " is too long");
 
   // The lock decides between a live door (keeps its socket) and a stale socket (replaced).
-  std::string lockPath = dir + "/node" + std::to_string(node) + ".lock";
+  std::string lockPath = stem + ".lock";
   int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (lockFd < 0) return Fail("cannot open " + lockPath + ": " + ErrnoText());
   if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
@@ -338,6 +404,17 @@ bool MonitorStart(int node, const std::string& dirIn) {
     return Fail("cannot offer the monitor socket " + sockPath + ": " + why);
   }
 
+  if (info) {
+    // Who and where, for the sysop's list (a failure only leaves the door unlisted by name).
+    std::string text = "node=" + std::to_string(node) + "\ncaller=" + OneLine(info->caller) +
+                       "\ndoor=" + OneLine(info->doorFolder) + "\ndrop=" + OneLine(info->dropFolder) + "\n";
+    s.infoPath = stem + ".info";
+    int infoFd = open(s.infoPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (infoFd >= 0) {
+      (void)!write(infoFd, text.data(), text.size());
+      close(infoFd);
+    }
+  }
   s.running = true;
   s.owner = getpid();
   s.node = node;
@@ -432,8 +509,49 @@ std::vector<std::string> MonitorDirCandidates() {
   return dirs;
 }
 
-std::string MonitorSocketPath(const std::string& dir, int node) {
-  return dir + "/node" + std::to_string(node) + ".sock";
+std::string MonitorTag(const std::string& doorFolder, const std::string& dropFolder) {
+  // FNV-1a over both folders with a separator that no path holds.
+  uint64_t h = 1469598103934665603ULL;
+  auto mix = [&h](const std::string& text) {
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
+    h = (h ^ 0) * 1099511628211ULL;
+  };
+  mix(doorFolder);
+  mix(dropFolder);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>((h >> 32) ^ h));
+  return buf;
+}
+
+std::string MonitorSocketPath(const std::string& dir, int node, const std::string& tag) {
+  return dir + "/" + SocketStem(node, tag) + ".sock";
+}
+
+std::vector<MonitorListing> MonitorListDoors(const std::vector<std::string>& dirs) {
+  std::vector<MonitorListing> doors;
+  for (const std::string& dir : dirs) {
+    if (!PrivateDirProblem(dir).empty()) continue;  // nobody else's sockets, nor a planted folder
+    DIR* d = opendir(dir.c_str());
+    if (!d) continue;
+    std::vector<MonitorListing> here;
+    while (dirent* e = readdir(d)) {
+      int node = 0;
+      std::string tag;
+      if (!ParseSocketName(e->d_name, node, tag)) continue;
+      const std::string stem = dir + "/" + SocketStem(node, tag);
+      if (!DoorHoldsLock(stem + ".lock")) continue;  // a socket left by a door that ended
+      MonitorListing door{dir, tag, {}};
+      door.info.node = node;
+      ReadInfo(stem + ".info", door.info);
+      here.push_back(door);
+    }
+    closedir(d);
+    std::sort(here.begin(), here.end(), [](const MonitorListing& a, const MonitorListing& b) {
+      return a.info.node != b.info.node ? a.info.node < b.info.node : a.tag < b.tag;
+    });
+    doors.insert(doors.end(), here.begin(), here.end());
+  }
+  return doors;
 }
 
 std::string MonitorEncode(char type, std::string_view payload) {
@@ -511,8 +629,8 @@ bool MonitorParseHello(std::string_view payload, MonitorHello& hello) {
   return true;
 }
 
-int MonitorConnect(const std::string& dir, int node, std::string& error) {
-  std::string path = MonitorSocketPath(dir, node);
+int MonitorConnect(const std::string& dir, int node, std::string& error, const std::string& tag) {
+  std::string path = MonitorSocketPath(dir, node, tag);
   sockaddr_un addr{};
   if (!SocketAddress(path, addr)) {
     error = "the socket path " + path + " is too long";

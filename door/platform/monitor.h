@@ -13,8 +13,13 @@
 // $XDG_RUNTIME_DIR/reva, else /tmp/reva-<uid>. The last component is created
 // 0700; the folder must be a real directory owned by the door's user with no
 // group or world access, or the monitor does not start. The socket is
-// node<N>.sock (0600); node<N>.lock, held with flock() while the door runs,
-// tells a live door (left alone) from a stale socket (replaced).
+// node<N>-<tag>.sock (0600), where the tag (8 hex digits, MonitorTag) tells
+// doors of different door folders or drop-file folders apart, so that two
+// BBSes of one user that both have a node 1 never share a socket;
+// node<N>-<tag>.lock, held with flock() while the door runs, tells a live door
+// (left alone) from a stale socket (replaced); node<N>-<tag>.info (0600) says
+// which door it is (node, caller, door folder, drop-file folder) for the
+// viewer's list. A door started without those facts uses node<N>.sock.
 //
 // Security: besides the folder and file permissions, every connection's peer
 // credentials (SO_PEERCRED) are checked; a peer whose uid is not the door's
@@ -69,7 +74,8 @@ inline constexpr size_t kMonitorKeyQueueLimit = 64;
 // default folder, see MonitorDir). False, with MonitorError() saying why, when
 // the folder is unsafe, another live door holds the node, or a call failed.
 // Calling it again while running restarts it (for a new node or folder).
-bool MonitorStart(int node, const std::string& dir = "");
+struct MonitorDoorInfo;
+bool MonitorStart(int node, const std::string& dir = "", const MonitorDoorInfo* info = nullptr);
 // Detaches the viewer (telling it the door has ended), closes the socket and
 // removes its file. Harmless when not running.
 void MonitorStop();
@@ -110,8 +116,28 @@ std::string MonitorDir();
 // $XDG_RUNTIME_DIR/reva, /run/user/<uid>/reva, /tmp/reva-<uid> (a door started
 // by a service often lacks XDG_RUNTIME_DIR while the sysop's login has it).
 std::vector<std::string> MonitorDirCandidates();
-// dir + "/node<N>.sock".
-std::string MonitorSocketPath(const std::string& dir, int node);
+// What the viewer's list shows of a running door.
+struct MonitorDoorInfo {
+  int node = 0;
+  std::string caller;      // the caller's name
+  std::string doorFolder;  // where the door runs (its data files)
+  std::string dropFolder;  // the folder of the drop file the BBS wrote ("" in a local run)
+};
+// 8 hex digits from the two folders: the part of the socket's name that
+// keeps doors of different BBSes apart.
+std::string MonitorTag(const std::string& doorFolder, const std::string& dropFolder);
+// dir + "/node<N>-<tag>.sock" (without a tag: "/node<N>.sock").
+std::string MonitorSocketPath(const std::string& dir, int node, const std::string& tag = "");
+
+// A running door as the viewer finds it.
+struct MonitorListing {
+  std::string dir, tag;
+  MonitorDoorInfo info;  // caller and folders empty for a door that wrote no info
+};
+// The live doors whose sockets lie in `dirs` (private folders of this user
+// only; a socket whose lock nobody holds is stale and left out), in folder
+// order, then by node.
+std::vector<MonitorListing> MonitorListDoors(const std::vector<std::string>& dirs);
 
 struct MonitorMessage {
   char type = 0;
@@ -162,6 +188,6 @@ bool MonitorParseHello(std::string_view payload, MonitorHello& hello);
 // private folder of this user (a real folder, owned by the user, mode 0700)
 // and the socket file is the user's; once connected, the peer must run as
 // this user (SO_PEERCRED), or the connection is closed before a byte is read.
-int MonitorConnect(const std::string& dir, int node, std::string& error);
+int MonitorConnect(const std::string& dir, int node, std::string& error, const std::string& tag = "");
 
 }  // namespace platform

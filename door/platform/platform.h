@@ -63,6 +63,10 @@ class Backend {
   // The BBS node the session runs on, once known (a headless door offers its
   // local screen under this number).
   virtual void SetNode(int /*node*/) {}
+  // Who the session is for and which drop file the BBS wrote ("" in a local
+  // run): with the current folder it tells this door from the doors of other
+  // BBSes of the same user that have the same node number.
+  virtual void DescribeSession(const std::string& /*caller*/, const std::string& /*dropFile*/) {}
   // A line for the sysop (a warning, a failure's details) on standard error,
   // held back while the sysop's terminal draws the screen on it and written
   // when the terminal is given back. False, writing nothing, when standard
@@ -100,6 +104,9 @@ inline std::string GetEnv(const std::string& name) { return Current().GetEnv(nam
 inline void DosVersion(int16_t& major, int16_t& minor) { Current().DosVersion(major, minor); }
 inline int RunShell() { return Current().RunShell(); }
 inline void SetNode(int node) { Current().SetNode(node); }
+inline void DescribeSession(const std::string& caller, const std::string& dropFile) {
+  Current().DescribeSession(caller, dropFile);
+}
 inline bool Notice(const std::string& line) { return Current().Notice(line); }
 
 }  // namespace platform

@@ -53,7 +53,8 @@ void EndCurses() {
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "Usage: reva-attach [--dir DIR] NODE\n"
+               "Usage: reva-attach [--dir DIR] [NODE]\n"
+               "       reva-attach --list [--dir DIR] [NODE]\n"
                "\n"
                "Shows the local screen of the reva door running on node NODE, status rows\n"
                "included, and sends your keys to it as the sysop's keyboard: F1-F10, the\n"
@@ -62,11 +63,17 @@ void Usage(FILE* out) {
                "\n"
                "Press Ctrl-] to detach; the door keeps running.\n"
                "\n"
-               "The door offers its screen only while it runs without a terminal of its own,\n"
-               "and only to the user it runs as. Its socket is DIR/nodeNODE.sock; without\n"
-               "--dir, reva-attach looks in $REVA_MONITOR_DIR, $XDG_RUNTIME_DIR/reva,\n"
-               "/run/user/UID/reva and /tmp/reva-UID, in that order.\n"
+               "Without NODE, or when two doors run on that node (two BBSes, or a BBS and a\n"
+               "telnet port), it lists the running doors (node, caller, door folder) and\n"
+               "lets you pick one; a single running door is attached to at once.\n"
                "\n"
+               "The door offers its screen only while it runs without a terminal of its own,\n"
+               "and only to the user it runs as. Its socket is DIR/nodeNODE-TAG.sock, TAG\n"
+               "telling the door's folders apart; without --dir, reva-attach looks in\n"
+               "$REVA_MONITOR_DIR, $XDG_RUNTIME_DIR/reva, /run/user/UID/reva and\n"
+               "/tmp/reva-UID, in that order.\n"
+               "\n"
+               "  --list      list the running doors and end\n"
                "  --dir DIR   the folder holding the door's socket\n"
                "  --help      show this help\n"
                "  --version   show the version\n");
@@ -301,10 +308,43 @@ std::string Session(int fd, int node, platform::MonitorDecoder& decoder) {
   }
 }
 
+// One line of the list of running doors.
+std::string ListLine(const platform::MonitorListing& d) {
+  std::string caller = d.info.caller.empty() ? "(no caller named)" : d.info.caller;
+  std::string where = d.info.doorFolder.empty() ? d.dir : d.info.doorFolder;
+  char node[16];
+  std::snprintf(node, sizeof node, "node %-5d", d.info.node);
+  std::string line = std::string(node) + "  " + caller;
+  if (line.size() < 40) line.resize(40, ' ');
+  line += "  " + where;
+  if (!d.info.dropFolder.empty()) line += "  (drop file in " + d.info.dropFolder + ")";
+  return line;
+}
+
+// Lets the sysop pick one of several doors; -1 when none was picked.
+int Pick(const std::vector<platform::MonitorListing>& doors) {
+  std::printf("Doors running now:\n");
+  for (size_t i = 0; i < doors.size(); ++i) std::printf("  %zu) %s\n", i + 1, ListLine(doors[i]).c_str());
+  for (;;) {
+    std::printf("Attach to which (1-%zu, ENTER for none)? ", doors.size());
+    std::fflush(stdout);
+    char answer[64];
+    if (!std::fgets(answer, sizeof answer, stdin)) return -1;
+    std::string a = answer;
+    while (!a.empty() && (a.back() == '\n' || a.back() == '\r' || a.back() == ' ')) a.pop_back();
+    if (a.empty()) return -1;
+    if (a.find_first_not_of("0123456789") == std::string::npos && a.size() < 6) {
+      size_t n = std::stoul(a);
+      if (n >= 1 && n <= doors.size()) return static_cast<int>(n - 1);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string dir, nodeText;
+  bool list = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -313,6 +353,8 @@ int main(int argc, char** argv) {
     } else if (a == "--version") {
       std::puts("reva-attach " REVA_VERSION);
       return 0;
+    } else if (a == "--list" || a == "-l") {
+      list = true;
     } else if (a == "--dir" && i + 1 < argc) {
       dir = argv[++i];
     } else if (a.rfind("--dir=", 0) == 0) {
@@ -329,31 +371,68 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (nodeText.empty() || nodeText.find_first_not_of("0123456789") != std::string::npos || nodeText.size() > 5 ||
-      std::stoi(nodeText) > 65535) {
-    std::fprintf(stderr, nodeText.empty() ? "reva-attach: which node?\n\n" : "reva-attach: %s is not a node number\n\n",
-                 nodeText.c_str());
+  if (!nodeText.empty() && (nodeText.find_first_not_of("0123456789") != std::string::npos || nodeText.size() > 5 ||
+                            std::stoi(nodeText) > 65535)) {
+    std::fprintf(stderr, "reva-attach: %s is not a node number\n\n", nodeText.c_str());
     Usage(stderr);
     return 2;
   }
-  int node = std::stoi(nodeText);
+  int node = nodeText.empty() ? -1 : std::stoi(nodeText);
 
-  if (dir.empty()) {
-    std::vector<std::string> dirs = platform::MonitorDirCandidates();
-    for (const std::string& d : dirs) {
-      struct stat st{};
-      if (lstat(platform::MonitorSocketPath(d, node).c_str(), &st) == 0) {
-        dir = d;
-        break;
+  const std::vector<std::string> dirs = dir.empty() ? platform::MonitorDirCandidates() : std::vector<std::string>{dir};
+  std::string where;
+  for (const std::string& d : dirs) where += "\n  " + d;
+  std::vector<platform::MonitorListing> doors;
+  for (const platform::MonitorListing& d : platform::MonitorListDoors(dirs))
+    if (node < 0 || d.info.node == node) doors.push_back(d);
+
+  if (list) {
+    if (doors.empty()) {
+      std::printf("No door is running (looked in:%s)\n", where.c_str());
+      return 0;
+    }
+    for (const platform::MonitorListing& d : doors) std::printf("%s\n", ListLine(d).c_str());
+    return 0;
+  }
+
+  std::string tag;
+  if (doors.empty() && node < 0) {
+    std::fprintf(stderr, "reva-attach: no door is running (looked in:%s)\n", where.c_str());
+    return 1;
+  }
+  if (doors.empty()) {
+    // Nothing live to list: the folder that has the node's socket says why
+    // (a door that ended, another user's door, ...).
+    if (dir.empty()) {
+      for (const std::string& d : dirs) {
+        struct stat st{};
+        if (lstat(platform::MonitorSocketPath(d, node).c_str(), &st) == 0) {
+          dir = d;
+          break;
+        }
       }
     }
     if (dir.empty()) {
-      std::string where;
-      for (const std::string& d : dirs) where += "\n  " + d;
-      std::fprintf(stderr, "reva-attach: no door is running on node %d (no node%d.sock in:%s)\n", node, node,
+      std::fprintf(stderr, "reva-attach: no door is running on node %d (no node%d socket in:%s)\n", node, node,
                    where.c_str());
       return 1;
     }
+  } else {
+    size_t chosen = 0;
+    if (doors.size() > 1) {
+      // Two BBSes (or a BBS and a telnet port) may both have this node: the sysop says which.
+      if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "reva-attach: %zu doors are running%s; this needs a terminal to choose one\n",
+                     doors.size(), node < 0 ? "" : (" on node " + std::to_string(node)).c_str());
+        return 1;
+      }
+      int picked = Pick(doors);
+      if (picked < 0) return 0;
+      chosen = static_cast<size_t>(picked);
+    }
+    dir = doors[chosen].dir;
+    node = doors[chosen].info.node;
+    tag = doors[chosen].tag;
   }
 
   if (pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -371,7 +450,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  int fd = platform::MonitorConnect(dir, node, error);
+  int fd = platform::MonitorConnect(dir, node, error, tag);
   if (fd < 0) {
     std::fprintf(stderr, "reva-attach: %s\n", error.c_str());
     return 1;

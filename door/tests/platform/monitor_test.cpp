@@ -506,4 +506,40 @@ TEST(MonitorFolder, DefaultsFollowTheEnvironment) {
   savedRuntime ? setenv("XDG_RUNTIME_DIR", keepRuntime.c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
 }
 
+TEST_F(Monitor, EachDoorFolderAndDropFileFolderHasASocketOfItsOwn) {
+  using platform::MonitorTag;
+  EXPECT_EQ(MonitorTag("/bbs/one/doors/reva", "/bbs/one/node1"), MonitorTag("/bbs/one/doors/reva", "/bbs/one/node1"));
+  EXPECT_NE(MonitorTag("/bbs/one/doors/reva", "/bbs/one/node1"), MonitorTag("/bbs/two/doors/reva", "/bbs/one/node1"));
+  EXPECT_NE(MonitorTag("/bbs/doors/reva", "/bbs/one/node1"), MonitorTag("/bbs/doors/reva", "/bbs/two/node1"));
+  EXPECT_NE(MonitorTag("/a", "b/c"), MonitorTag("/a/b", "c"));  // the two folders never run together
+  EXPECT_EQ(MonitorTag("/x", "/y").size(), 8u);
+
+  platform::MonitorDoorInfo info{1, "Ada Lovelace", "/bbs/one/doors/reva", "/bbs/one/node1"};
+  ASSERT_TRUE(platform::MonitorStart(1, folder.MonitorDir(), &info)) << platform::MonitorError();
+  const std::string tag = MonitorTag(info.doorFolder, info.dropFolder);
+  EXPECT_EQ(platform::MonitorSocketPath(), folder.MonitorDir() + "/node1-" + tag + ".sock");
+  std::vector<platform::MonitorListing> doors = platform::MonitorListDoors({folder.MonitorDir()});
+  ASSERT_EQ(doors.size(), 1u);
+  EXPECT_EQ(doors[0].tag, tag);
+  EXPECT_EQ(doors[0].info.node, 1);
+  EXPECT_EQ(doors[0].info.caller, "Ada Lovelace");
+  EXPECT_EQ(doors[0].info.doorFolder, "/bbs/one/doors/reva");
+  EXPECT_EQ(doors[0].info.dropFolder, "/bbs/one/node1");
+
+  // A door that ended without cleaning up leaves a socket nobody holds: not listed.
+  pid_t child = fork();
+  if (child == 0) {
+    platform::MonitorDoorInfo gone{2, "Gone", "/bbs/gone", "/bbs/gone/node2"};
+    _exit(platform::MonitorStart(2, folder.MonitorDir(), &gone) ? (kill(getpid(), SIGKILL), 0) : 1);
+  }
+  int st = 0;
+  waitpid(child, &st, 0);
+  ASSERT_TRUE(WIFSIGNALED(st));
+  EXPECT_EQ(platform::MonitorListDoors({folder.MonitorDir()}).size(), 1u);
+
+  platform::MonitorStop();
+  EXPECT_TRUE(platform::MonitorListDoors({folder.MonitorDir()}).empty());
+  EXPECT_FALSE(std::filesystem::exists(folder.MonitorDir() + "/node1-" + tag + ".info"));  // gone with the door
+}
+
 }  // namespace

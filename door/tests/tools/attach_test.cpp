@@ -169,8 +169,8 @@ TEST_F(Attach, RefusalsAndMistakesArePrintedPlainly) {
        "reva-attach: the monitor folder " + open + " is open to other users (mode 0755); it must be 0700; not connecting"},
       {Args("8"), 1, "reva-attach: no door is running on node 8"},
       {{"seven"}, 2, "reva-attach: seven is not a node number"},
-      {{}, 2, "reva-attach: which node?"},
-      {{"--help"}, 0, "Usage: reva-attach [--dir DIR] NODE"},
+      {{"--dir", folder.Path()}, 1, "reva-attach: no door is running (looked in:"},
+      {{"--help"}, 0, "Usage: reva-attach [--dir DIR] [NODE]"},
   };
   for (const Case& c : cases) {
     AttachRun run(c.args);
@@ -180,6 +180,76 @@ TEST_F(Attach, RefusalsAndMistakesArePrintedPlainly) {
   }
   EXPECT_FALSE(first.exited);
   EXPECT_TRUE(platform::MonitorAttached());
+}
+
+// A second door on node 7 of another BBS (another door folder and drop-file
+// folder), in a child process that serves its own screen until told to end.
+struct OtherDoor {
+  pid_t pid = -1;
+  int control = -1;  // closing it ends the child
+  OtherDoor(const std::string& dir, const std::string& text) {
+    int p[2];
+    if (pipe(p) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(p[1]);
+      LocalScreen own;
+      own.Reset();
+      own.Write(text);
+      platform::MonitorDoorInfo info{7, "Grace Hopper", "/bbs/two/doors/reva", "/bbs/two/node7"};
+      if (!platform::MonitorStart(7, dir, &info)) _exit(1);
+      for (;;) {
+        std::vector<pollfd> fds{{p[0], POLLIN, 0}};
+        platform::MonitorPollFds(fds);
+        poll(fds.data(), fds.size(), 20);
+        if (fds[0].revents) break;
+        platform::MonitorService();
+        platform::MonitorPublish(own);
+      }
+      platform::MonitorStop();
+      _exit(0);
+    }
+    close(p[0]);
+    control = p[1];
+  }
+  ~OtherDoor() {
+    if (control >= 0) close(control);
+    int st = 0;
+    if (pid > 0) waitpid(pid, &st, 0);
+  }
+};
+
+TEST_F(Attach, TwoBbsesWithANodeSevenEachAreListedAndTheSysopPicksOne) {
+  platform::MonitorStop();
+  platform::MonitorDoorInfo mine{7, "Ada Lovelace", "/bbs/one/doors/reva", "/bbs/one/node7"};
+  ASSERT_TRUE(platform::MonitorStart(7, folder.MonitorDir(), &mine)) << platform::MonitorError();
+  OtherDoor other(folder.MonitorDir(), "THE OTHER BBS");
+  std::vector<platform::MonitorListing> doors;
+  for (int i = 0; i < 500 && doors.size() < 2; ++i) {
+    usleep(10000);
+    doors = platform::MonitorListDoors({folder.MonitorDir()});
+  }
+  ASSERT_EQ(doors.size(), 2u);
+  EXPECT_NE(doors[0].tag, doors[1].tag);
+
+  AttachRun list({"--list", "--dir", folder.MonitorDir()});
+  ASSERT_TRUE(Pump({&list}, [&] { return list.exited; }));
+  EXPECT_EQ(list.ExitCode(), 0);
+  EXPECT_TRUE(list.Shows("Ada Lovelace")) << list.output;
+  EXPECT_TRUE(list.Shows("/bbs/two/doors/reva")) << list.output;
+
+  // "reva-attach 7" asks which; the one picked is the one shown.
+  AttachRun run(Args("7"));
+  ASSERT_TRUE(Pump({&run}, [&] { return run.Shows("Attach to which (1-2"); })) << run.output;
+  const size_t otherAt = run.output.find("Grace Hopper");
+  ASSERT_NE(otherAt, std::string::npos) << run.output;
+  const bool otherFirst = otherAt < run.output.find("Ada Lovelace");
+  run.Type(otherFirst ? "1\r" : "2\r");
+  ASSERT_TRUE(Pump({&run}, [&] { return run.Shows("THE OTHER BBS"); })) << run.output;
+  EXPECT_FALSE(platform::MonitorAttached());  // this door kept its screen to itself
+  run.Type("\x1d");
+  ASSERT_TRUE(Pump({&run}, [&] { return run.exited; }));
+  EXPECT_EQ(run.ExitCode(), 0);
 }
 
 TEST_F(Attach, GivesTheTerminalBackWhenTheDoorEndsOrASignalArrives) {
