@@ -321,7 +321,7 @@ bool Builder::ends_in_noun(const std::string& piece) const {
     static const std::set<std::string> function_words = {
         "so", "as", "than", "that", "this", "the", "a", "an", "of", "by", "to", "in", "on", "at", "or", "and", "for",
         "one", "two", "three", "four", "five", "six", "ten", "some", "any", "many", "each", "all", "no", "it", "us",
-        "esp", "etc", "who", "which", "given", "used", "called"};
+        "esp", "etc", "who", "which", "given", "used", "called", "is", "are", "was", "were", "be", "been"};
     const std::string last = last_word(piece);
     return !last.empty() && !function_words.count(last) && (nouns_.empty() || nouns_.count(last));
 }
@@ -380,6 +380,11 @@ void Builder::add(const std::string& word, const std::string& clue, int source, 
             const std::string piece = text.substr(0, cut);
             if (std::count(piece.begin(), piece.end(), '(') != std::count(piece.begin(), piece.end(), ')')) continue;
             if (piece.rfind("To ", 0) != 0 && !ends_in_noun(piece)) continue;
+            // A relative clause cut short: "The facility where wild animals are".
+            bool relative = false;
+            for (const char* r : {" where ", " which ", " that ", " who ", " whose ", " when "})
+                relative = relative || piece.find(r) != std::string::npos;
+            if (relative) continue;
             // "An island" says too little: two words besides the article.
             const size_t spaces = static_cast<size_t>(std::count(piece.begin(), piece.end(), ' '));
             const bool article = piece.rfind("A ", 0) == 0 || piece.rfind("An ", 0) == 0 || piece.rfind("The ", 0) == 0;

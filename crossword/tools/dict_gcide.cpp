@@ -60,7 +60,8 @@ std::string plain_text(const std::string& s) {
                 continue;
             }
             std::string letters;
-            bool accent = inner.size() <= 3;
+            // An accent code ("'e", "=a", "ae"), not a language label ("L.").
+            bool accent = inner.size() <= 3 && (inner.empty() || inner.back() != '.');
             for (char ch : inner)
                 if (std::isalpha(static_cast<unsigned char>(ch))) letters.push_back(ch);
                 else if (!std::strchr("'`\"^=~.,", ch)) accent = false;

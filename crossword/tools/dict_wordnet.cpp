@@ -12,6 +12,7 @@
 // give no clue at all; archaic and rarely used senses rank below common
 // ones. Every base word also lends its clues to its plural, verb forms and
 // comparisons.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -448,8 +449,14 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
             base.rank = rank;
             base.weak = weak;
             const bool short_form = is_abbreviation(word);
-            for (const std::string& other : s.words)
+            // A number's Roman numeral is written in capitals: "XII", not "Xii".
+            const bool number = std::any_of(s.words.begin(), s.words.end(), [](const std::string& w) {
+                return !w.empty() && w.find_first_not_of("0123456789") == std::string::npos;
+            });
+            for (std::string other : s.words)
                 if (other != word) {
+                    if (number && other.find_first_not_of("ivxlcdm") == std::string::npos)
+                        for (char& ch : other) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
                     // An abbreviation's clue says it is one.
                     const bool expands = short_form && other.size() > word.size() + 2 && !is_abbreviation(other);
                     add(word, expands ? other + " (abbr.)" : other, WordNet, rank, sense,
