@@ -114,6 +114,25 @@ std::string Builder::clean_clue(const std::string& text, bool as_written) {
     return out;
 }
 
+// True when two words start alike and one is the other with a letter added
+// ("Odesa", "Aar") or two letters swapped ("Sabre"): another spelling of
+// the same word. A letter changed ("yikes", "yipes") is another word.
+static bool near_spelling(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty() || a[0] != b[0] || a == b) return false;
+    const std::string& longer = a.size() >= b.size() ? a : b;
+    const std::string& shorter = a.size() >= b.size() ? b : a;
+    if (longer.size() == shorter.size() + 1) {
+        for (size_t i = 0; i < longer.size(); ++i)
+            if (longer.substr(0, i) + longer.substr(i + 1) == shorter) return true;
+        return false;
+    }
+    if (a.size() != b.size()) return false;
+    size_t first = 0;
+    while (a[first] == b[first]) ++first;
+    return first + 1 < a.size() && a[first] == b[first + 1] && a[first + 1] == b[first] &&
+           a.compare(first + 2, std::string::npos, b, first + 2, std::string::npos) == 0;
+}
+
 std::vector<std::string> Builder::stems(const std::string& word) {
     // Endings of inflection and of common derived words, with what a stem
     // may have lost to them ("cities": "city"; "writer": "write").
@@ -176,6 +195,11 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
         }
     }
     if (answer.size() < 3) return false;
+    // A one-word clue spelled nearly like the answer gives it away ("Odesa"
+    // for ODESSA, "Sabre" for SABER, "Aar" for AARE).
+    if (words.size() == 1 && words[0].size() >= 3 && clue.find('_') == std::string::npos &&
+        near_spelling(words[0], answer))
+        return true;
     // Same stem: a word of the clue that is a form of the answer or of the
     // answer's base ("fig" for figs, "writes" for writer, "Oman" for omani).
     const std::vector<std::string> mine = stems(answer);
@@ -661,8 +685,10 @@ std::map<std::string, std::vector<std::string>> Builder::chosen() const {
         int best = -1;
         for (const Candidate& c : sorted) {
             if (keep.size() >= kMaxClues) break;
-            // A worse kind of clue only while the word has fewer than two.
+            // A worse kind of clue only while the word has fewer than two,
+            // and never a weak one beside a synonym or a definition.
             if (keep.size() >= 2 && c.kind > best) break;
+            if (best >= 0 && best <= Definition && c.kind >= Weak) break;
             // Long definitions only where nothing short is known; what an
             // abbreviation stands for is its best clue, however long.
             if (c.text.size() > 40 && c.kind >= short_kind && c.kind != Synonym) continue;

@@ -150,7 +150,11 @@ std::vector<std::pair<std::string, FormLabel>> header_forms(const std::string& h
         if (!best && !out.empty() && prev != std::string::npos && open - prev < 24 &&
             header.substr(prev, open - prev).find_first_of(";.[") == std::string::npos)
             best = &last;
-        if (best) {
+        // An obsolete form ("(Obs. {Tare})") is no answer's form today.
+        const bool old_form = prev != std::string::npos
+                                  ? header.substr(prev, open - prev).find("Obs") != std::string::npos
+                                  : open >= 6 && header.substr(open - 6, 6).find("Obs") != std::string::npos;
+        if (best && !old_form) {
             out.push_back({header.substr(open + 1, close - open - 1), *best});
             last = *best;
         }

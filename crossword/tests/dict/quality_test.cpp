@@ -73,6 +73,9 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         {"tea", "Meat eater", true, "letters across a word break"},
         {"an", "Animal", true, "a two-letter answer only as a whole word"},
         {"ring", "Circle", true, "no shared stem"},
+        {"odessa", "Odesa", false, "a spelling of the answer"},
+        {"saber", "Sabre", false, "a spelling of the answer"},
+        {"iran", "Iraq's neighbor", true, "a near spelling inside a longer clue"},
         // Slurs and words no page prints.
         {"oriental", "Chinaman", false, "a slur"},
         {"japanese", "Nip", false, "a slur that is also a word, as the whole clue"},
@@ -189,10 +192,13 @@ TEST(DictQuality, WeakerKindsOfClueOnlyWhereBetterOnesAreFew) {
     b.add("tuna", "Kind of fish", dict::WordNet, 0, 1, dict::Weak);
     b.add("tuna", "A prickly pear (archaic)", dict::Gcide, 2, 3, dict::Weak);
     EXPECT_EQ(clues_of(b, "tuna"), (std::vector<std::string>{"Albacore", "Bonito"}));
-    // With one good clue, one weaker one joins it, the better ranked first.
+    // A weak clue never joins a definition; a blank joins a lone one.
     b.add("anoa", "Kind of buffalo", dict::WordNet, 0, 4, dict::Weak);
     b.add("anoa", "Small wild ox of Celebes", dict::Gcide, 0, 5);
-    EXPECT_EQ(clues_of(b, "anoa"), (std::vector<std::string>{"Small wild ox of Celebes", "Kind of buffalo"}));
+    EXPECT_EQ(clues_of(b, "anoa"), std::vector<std::string>{"Small wild ox of Celebes"});
+    b.add("stanza", "Heroic ___", dict::WordNet, 0, 14, dict::Blank);
+    b.add("risotto", "Kind of dish", dict::WordNet, 0, 15, dict::Weak);
+    EXPECT_EQ(clues_of(b, "risotto"), std::vector<std::string>{"Kind of dish"}) << "where nothing better is known";
     // GCIDE's senses come after WordNet's where WordNet has two of its own.
     b.add("fame", "Renown", dict::WordNet, 0, 6);
     b.add("fame", "Celebrity", dict::WordNet, 1, 7);
@@ -203,7 +209,7 @@ TEST(DictQuality, WeakerKindsOfClueOnlyWhereBetterOnesAreFew) {
     for (const char* noun : {"verse", "curve", "two"}) b.add_noun(noun);
     b.add("stanza", "A fixed number of lines of verse forming a unit of a poem", dict::WordNet, 0, 9);
     b.add("cusp", "Point formed by two intersecting curves of some kind", dict::WordNet, 0, 10);
-    EXPECT_TRUE(has(clues_of(b, "stanza"), "A fixed number of lines of verse"));
+    EXPECT_EQ(clues_of(b, "stanza"), (std::vector<std::string>{"A fixed number of lines of verse", "Heroic ___"}));
     EXPECT_EQ(clues_of(b, "cusp"), std::vector<std::string>{"Point formed by two intersecting curves of some kind"});
     // A computing acronym only where nothing else clues the word.
     b.add("ovid", "Object, View, and Interaction Design (abbr.)", dict::Acronyms, 5, 11, dict::LastResort);
