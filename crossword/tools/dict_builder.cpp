@@ -145,7 +145,8 @@ std::vector<std::string> Builder::stems(const std::string& word) {
         {"es", ""},   {"s", ""},    {"ed", ""},   {"ed", "e"},    {"ing", ""},   {"ing", "e"},
         {"ers", ""},  {"er", ""},   {"er", "e"},  {"est", ""},    {"est", "e"},  {"ly", ""},
         {"en", ""},   {"i", ""},    {"ian", ""},  {"ans", ""},    {"an", ""},    {"ese", ""},
-        {"ish", ""},  {"ness", ""}, {"ment", ""}, {"ism", ""},    {"ist", ""},   {"ists", ""}};
+        {"ish", ""},  {"ness", ""}, {"ment", ""}, {"ism", ""},    {"ist", ""},   {"ists", ""},
+        {"y", "e"}};  // "hazy": "haze"
     std::vector<std::string> out{word};
     for (size_t level = 0, from = 0; level < 2; ++level) {
         const size_t to = out.size();
@@ -404,6 +405,12 @@ void Builder::add(const std::string& word, const std::string& clue, int source, 
             const std::string piece = text.substr(0, cut);
             if (std::count(piece.begin(), piece.end(), '(') != std::count(piece.begin(), piece.end(), ')')) continue;
             if (piece.rfind("To ", 0) != 0 && !ends_in_noun(piece)) continue;
+            // "Any feature" and "A symbol, especially a symbol" say nothing.
+            if (piece.rfind("Any ", 0) == 0) continue;
+            const std::string last = last_word(piece);
+            std::string lower_piece;
+            for (char ch : piece) lower_piece.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+            if (lower_piece.find(" " + last + " ") != std::string::npos || lower_piece.rfind(last + " ", 0) == 0) continue;
             // A relative clause cut short: "The facility where wild animals are".
             bool relative = false;
             for (const char* r : {" where ", " which ", " that ", " who ", " whose ", " when "})

@@ -266,7 +266,8 @@ std::string short_description(const std::string& gloss) {
     while (!g.empty() && g.back() == ' ') g.pop_back();
     // "one of the Fathers of the Church" says nothing once cut short.
     if (g.size() > 36 || g == "one" || g.rfind("one of", 0) == 0) return "";
-    return g.size() >= 3 ? g : "";
+    // "capital" alone says too little: at least two words.
+    return g.find(' ') != std::string::npos ? g : "";
 }
 
 // The words of a phrase and what separates them ("bye-bye": "bye", "-",

@@ -63,6 +63,7 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         {"sodas", "Same as soda water", false, "the answer's singular"},
         {"red", "Reddish", false, "doubled consonant before an ending"},
         {"tried", "Tries again", false, "another form of the same verb"},
+        {"hazed", "Became hazy", false, "the adjective of the answer's verb"},
         {"cat", "Catnip lover", false, "the answer starts a word of the clue"},
         {"growth", "Undergrowth", false, "a long answer inside a word"},
         {"adhoc", "Ad hoc basis", false, "the answer spelled across words"},
@@ -115,7 +116,7 @@ TEST(DictQuality, StemsOfAWord) {
     };
     const Case cases[] = {{"figs", "fig"},     {"writer", "write"}, {"writes", "write"}, {"omani", "oman"},
                           {"cities", "city"},  {"stopped", "stop"}, {"making", "make"},  {"shiners", "shine"},
-                          {"sodas", "soda"},   {"biggest", "big"}};
+                          {"sodas", "soda"},   {"biggest", "big"},  {"hazy", "haze"}};
     for (const Case& c : cases) {
         const auto stems = Builder::stems(c.word);
         EXPECT_TRUE(has(stems, c.stem)) << c.word << " -> " << c.stem;
