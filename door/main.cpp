@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/faults.h"
+#include "base/serial_line.h"
 #include "chat/program_flow.h"
 #include "core/exit.h"
 #include "core/startup.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
   // The real machine first: everything after this (the environment of the
   // command line's %IRQ%, the configuration file) is read from it.
   platform::InstallLinuxBackend();
+  // A screen leaves in one write, when the door next reads or waits.
+  SetSendHolding(true);
   SetCommandLine(argc, argv);
   const platform::LinuxOptions machine = MachineOptions();
   platform::ConfigureLinuxBackend(machine);

@@ -51,12 +51,14 @@ int32_t ElapsedSeconds(int32_t earlier, int32_t later) {
 std::string ShownHourMinute() { return platform::TimeText().substr(0, 5); }
 
 void WaitSeconds(int Count) {
+  SerialFlush();
   if (Count <= 0) return;
   platform::SleepMs(Count * 1000LL);
   ServiceCarrierEvent();
 }
 
 bool WaitSecondsUnlessKey(int Seconds) {
+  SerialFlush();
   const int64_t deadline = platform::MonotonicMs() + int64_t{Seconds} * 1000;
   int idleWakes = 0;
   for (;;) {

@@ -4,6 +4,8 @@
 // the door's steps (ServiceCarrierEvent), once.
 #include "base/serial_line.h"
 
+#include <cstdlib>
+
 #include "base/caller_record.h"
 #include "base/faults.h"
 #include "base/run_state.h"
@@ -22,10 +24,61 @@ struct LineState {
 LineState state;
 void (*carrierLostHandler)() = nullptr;
 void (*timeUpHandler)() = nullptr;
-const RunStateReset resetLine([] { state = LineState{}; });
+bool holding = false;
+std::string held;  // bytes queued for the caller while holding
+const RunStateReset resetLine([] {
+  state = LineState{};
+  held.clear();
+});
 
 void Notice() { state.noticed = true; }
+
+// One send to the line; true when it found the carrier gone or was cut short.
+bool SendNow(std::string_view Text) {
+  if (platform::LineSend(Text)) {
+    if (!platform::LineSendCutShort()) return false;
+    state.timeUp = true;
+    return true;
+  }
+  Notice();
+  return true;
+}
+
+// Sends what is held; true when that found the carrier gone or was cut short.
+bool FlushHeld() {
+  if (held.empty()) return false;
+  if (!state.open || state.lossBegun) {
+    held.clear();
+    return false;
+  }
+  std::string out;
+  out.swap(held);
+  const bool event = SendNow(out);
+  // Keeps the buffer's capacity for the next screen.
+  out.clear();
+  if (held.empty()) held.swap(out);
+  return event;
+}
 }  // namespace
+
+void SetSendHolding(bool On) {
+  if (!On) FlushHeld();
+  holding = On;
+  static bool atExit = false;
+  if (On && !atExit) {
+    atExit = true;
+    // A way out that closes nothing (an error report, a fault) still sends
+    // its last words.
+    std::atexit([] { FlushHeld(); });
+  }
+}
+
+void SerialFlush() {
+  FlushHeld();
+  // Also what an earlier flush at a read found: nothing is served there, and
+  // the wait that follows must not outlast a lost line or the caller's time.
+  ServiceCarrierEvent();
+}
 
 void SerialOpen(int Port, int16_t& IrqOrSignature, int, int, int32_t, int, int UseFossil) {
   platform::SetNode(Caller.NodeNumber);
@@ -40,16 +93,19 @@ void SerialOpen(int Port, int16_t& IrqOrSignature, int, int, int32_t, int, int U
 }
 
 void SerialClose() {
+  FlushHeld();
   if (state.open) platform::LineClose();
   state.open = false;
 }
 
 void SerialPurgeInput() {
+  FlushHeld();
   if (state.open) platform::LinePurgeInput();
 }
 
 int SerialDataWaiting() {
   if (!state.open) return 0;
+  FlushHeld();
   if (platform::LineDataWaiting()) return 1;
   if (platform::LineCarrierLost()) Notice();
   return 0;
@@ -57,6 +113,7 @@ int SerialDataWaiting() {
 
 int SerialReadByte() {
   if (!state.open) return 0;
+  FlushHeld();
   int b = platform::LineReadByte();
   return b < 0 ? 0 : b;
 }
@@ -65,13 +122,11 @@ void SerialSendText(std::string_view Text) { SerialSendFoundLoss(Text); }
 
 bool SerialSendFoundLoss(std::string_view Text) {
   if (!state.open || state.lossBegun || Text.empty()) return false;
-  if (platform::LineSend(Text)) {
-    if (!platform::LineSendCutShort()) return false;
-    state.timeUp = true;
-    return true;
+  if (holding) {
+    held.append(Text);
+    return false;
   }
-  Notice();
-  return true;
+  return SendNow(Text);
 }
 
 void SetSendDeadline(int64_t MonotonicMs) { platform::LineSetSendDeadline(MonotonicMs); }
@@ -80,6 +135,7 @@ void SetTimeUpHandler(void (*Handler)()) { timeUpHandler = Handler; }
 
 int SerialCarrierLost() {
   if (!state.open) return 0;
+  FlushHeld();
   if (platform::LineCarrierLost()) {
     Notice();
     return 1;
@@ -108,6 +164,7 @@ void ServiceCarrierEvent() {
 bool BeginCarrierLoss() {
   if (state.lossBegun) return false;
   state.lossBegun = true;
+  held.clear();  // the line is muted: nothing more goes to the caller
   state.armed = false;
   return true;
 }

@@ -31,7 +31,19 @@ int SerialReadByte();
 void SerialSendText(std::string_view Text);
 // SerialSendText that tells whether the send found the carrier gone or was
 // cut short by the send deadline (an event for ServiceCarrierEvent to serve).
+// While sends are held (SetSendHolding) it only queues the bytes and says false.
 bool SerialSendFoundLoss(std::string_view Text);
+// Holding: what the door sends is gathered and leaves in one write the next
+// time the door looks at the caller's line (a read, the carrier test, a purge,
+// a close) or waits (SerialFlush), so that a whole screen travels as one
+// packet instead of one per piece. The bytes and their order are unchanged.
+// Off: every send goes out at once (as the test machine sees them). Turning it
+// off sends what is held.
+void SetSendHolding(bool On);
+// Sends what is held, then serves a carrier loss or a cut-short send that this
+// or an earlier flush found (ServiceCarrierEvent). Every wait for the caller
+// or the clock calls it first.
+void SerialFlush();
 // The moment (platform::MonotonicMs) at which the caller's time runs out: a
 // send that the caller holds back stops waiting then, and the time-up handler
 // runs once the write has completed. Negative: none.

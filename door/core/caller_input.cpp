@@ -307,7 +307,9 @@ void CallerInput(int MaxLength, int32_t TimeoutSeconds, int EchoFore, int EchoBa
       return;
     }
 
-    if (!active && heldRemote.kind == RemoteKind::None)
+    if (!active && heldRemote.kind == RemoteKind::None) {
+      SerialFlush();  // the screen so far leaves before the door waits for an answer to it
       platform::WaitForInput(MsToNextDeadline(clock, callStart, timeout));
+    }
   }
 }

@@ -8,6 +8,7 @@
 
 #include "base/caller_record.h"
 #include "base/clock.h"
+#include "base/serial_line.h"
 #include "base/session_output.h"
 #include "core/caller_input.h"
 #include "core/exit.h"
@@ -165,6 +166,7 @@ void SysopShell() {
   screen.SetWindow(1, platform::LocalScreen::kRows);
   screen.ClearWindow();
   platform::LocalScreenRefresh();
+  SerialFlush();  // the caller learns of the shell before it starts
   platform::RunShell();  // the line stays open meanwhile
   screen.ClearWindow();
 

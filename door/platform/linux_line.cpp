@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -93,9 +95,13 @@ void TelnetFilter::Input(std::string_view in, std::string& out) {
 std::string TelnetFilter::Output(std::string_view data) {
   std::string wire;
   wire.reserve(data.size());
-  for (char ch : data) {
-    wire += ch;
-    if (static_cast<unsigned char>(ch) == kIac) wire += ch;
+  // Runs up to and including each IAC, which is then sent once more.
+  for (size_t at = 0; at < data.size();) {
+    const void* hit = std::memchr(data.data() + at, kIac, data.size() - at);
+    const size_t end = hit ? static_cast<size_t>(static_cast<const char*>(hit) - data.data()) + 1 : data.size();
+    wire.append(data.data() + at, end - at);
+    if (hit) wire += static_cast<char>(kIac);
+    at = end;
   }
   return wire;
 }
@@ -154,6 +160,12 @@ LineDriver::LineDriver(int inFd, int outFd, const LineSettings& settings, const 
       utf8_(settings.utf8),
       stop_(stop) {
   outSocket_ = IsSocket(outFd_);
+  // A screen leaves in one write; Nagle's algorithm would hold the next one
+  // (the echo of a key, a reply) until the caller's delayed acknowledgement.
+  if (outSocket_ && IsTcpSocket(outFd_)) {
+    int one = 1;
+    setsockopt(outFd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  }
   const int flags = fcntl(outFd_, F_GETFL);
   outBlocking_ = !outSocket_ && flags >= 0 && !(flags & O_NONBLOCK);
   stallMs_ = settings.stallMs > 0 ? settings.stallMs : kDefaultStallMs;
@@ -216,6 +228,8 @@ bool LineDriver::CarrierLost() {
 bool LineDriver::Send(std::string_view bytes) {
   cutShort_ = false;
   if (lost_ || (stop_ && *stop_)) return false;
+  // Most screens need no translation at all: they go out as they are.
+  if (!utf8_ && (!telnet_ || std::memchr(bytes.data(), kIac, bytes.size()) == nullptr)) return WriteAll(bytes);
   std::string wire = utf8_ ? Cp437HighToUtf8(bytes) : std::string(bytes);
   if (telnet_) wire = TelnetFilter::Output(wire);
   return WriteAll(wire);

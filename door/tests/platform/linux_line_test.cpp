@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -192,6 +193,26 @@ TEST(TelnetLine, TcpCallerIsFilteredBothWays) {
   close(client);
   Drain(*line);
   EXPECT_TRUE(line->CarrierLost());
+  close(door);
+}
+
+// A screen leaves in one write; Nagle's algorithm must not hold the next one
+// back for the caller's delayed acknowledgement, on the BBS's socket or on an
+// inherited DOOR32.SYS one (the same descriptor for both directions).
+TEST(TelnetLine, TcpLineSendsWithoutDelay) {
+  auto [door, client] = TcpPair();
+  int off = 0;
+  ASSERT_EQ(setsockopt(door, IPPROTO_TCP, TCP_NODELAY, &off, sizeof off), 0);
+  std::unique_ptr<StdioLine> line(StdioLine::Open(door, door, LineSettings{}, &noStop));
+  ASSERT_TRUE(line);
+  int on = 0;
+  socklen_t len = sizeof on;
+  ASSERT_EQ(getsockopt(door, IPPROTO_TCP, TCP_NODELAY, &on, &len), 0);
+  EXPECT_NE(on, 0);
+  // Bytes with the telnet escape and without go out unchanged otherwise.
+  EXPECT_TRUE(line->Send(std::string(20000, 'x') + "\xff"));
+  EXPECT_EQ(ReadAvailable(client), std::string(20000, 'x') + "\xff\xff");
+  close(client);
   close(door);
 }
 

@@ -94,6 +94,7 @@ int FakePlatform::LineReadByte() {
 }
 
 bool FakePlatform::LineSend(std::string_view bytes) {
+  ++sendCount;
   if (!carrier) return false;
   if (sendBudget >= 0 && static_cast<int64_t>(bytes.size()) > sendBudget) {
     sent.append(bytes.substr(0, static_cast<size_t>(sendBudget)));  // the rest finds the carrier gone

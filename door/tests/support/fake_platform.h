@@ -27,6 +27,7 @@ class FakePlatform : public Backend {
   // the system clock or a change of summer time moves it, never the monotonic clock.
   int64_t wallStepMs = 0;
   std::string sent;                      // every byte sent to the caller, in order
+  int sendCount = 0;                     // LineSend calls: how many writes the caller's line saw
   bool carrier = true;                   // false: the caller has hung up
   bool lineOpen = false;
   int lineOpenCount = 0, lineCloseCount = 0;
