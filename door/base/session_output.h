@@ -7,8 +7,9 @@
 // local texts all come through here. A carrier loss that a send finds is
 // served once the write has completed, never from inside the send.
 //
-// Every piece of output is one call, so that a later change can gather a
-// whole screen into one write to the line without touching its writers.
+// Every piece of output is one call; the serial line holds the caller's
+// pieces and sends a whole screen in one write when the door next reads or
+// waits (SetSendHolding), so none of the writers sends on its own.
 #pragma once
 
 #include <string>
