@@ -20,6 +20,7 @@
 
 namespace {
 constexpr int16_t kDefaultKeyboardTimeout = 300;
+constexpr size_t kReplyKept = 256;  // bytes of a terminal's answer the detection looks at
 
 // The two idle windows (seconds, both ends included) in which the line is re-opened.
 struct Window { int32_t from, to; };
@@ -119,23 +120,28 @@ void DetectTerminal() {
   SerialPurgeInput();
   Caller.TerminalReply.clear();
 
-  // RIP query; the answer is kept but nothing depends on it.
+  // RIP query; the answer is kept but nothing depends on it. A terminal's
+  // answer is a few dozen bytes: what comes beyond the first kReplyKept is
+  // no answer (a caller flooding the line) and is dropped unread, so neither
+  // the reply nor the time spent on it grows with the flood.
   WriteCaller("\x1b[!");
   AwaitTerminalAnswer(1);
-  while (SerialDataWaiting()) Caller.TerminalReply += static_cast<char>(SerialReadByte());
+  while (Caller.TerminalReply.size() < kReplyKept && SerialDataWaiting())
+    Caller.TerminalReply += static_cast<char>(SerialReadByte());
 
-  // ANSI query: a cursor-position report starts with "[" after the escape.
+  // ANSI query: a cursor-position report starts with "[" after the escape,
+  // among the first bytes that come back.
   for (int attempt = 0; attempt < 2; ++attempt) {
     SerialPurgeInput();
     WriteCaller("\x1b[6n");
     AwaitTerminalAnswer(2);
-    while (SerialDataWaiting()) {
+    for (size_t looked = 0; looked < kReplyKept && SerialDataWaiting(); ++looked) {
       if (SerialReadByte() != '[') continue;
       Caller.AnsiOn = -1;
       // The rest of the report is dropped; if part of it is still on its way,
       // the caller-input decoder swallows it instead of typing it into a line.
       bool complete = false;
-      while (SerialDataWaiting()) {
+      for (size_t tail = 0; tail < kReplyKept && SerialDataWaiting(); ++tail) {
         int b = SerialReadByte();
         if (b >= 0x40 && b <= 0x7e) { complete = true; break; }
       }

@@ -186,6 +186,19 @@ TEST_F(DoorTest, DetectTerminalFindsAnsiOnTheSecondQuery) {
   EXPECT_EQ(Input(0, 1), "ab");  // nothing of the report is typed
 }
 
+// A caller who floods the line while the terminal is asked: the detection
+// keeps no more than a terminal's answer needs and still finds the report.
+TEST_F(DoorTest, DetectTerminalKeepsAFewHundredBytesOfAFlood) {
+  const std::string flood(4 << 20, 'x');
+  fake->CallerSends(flood, 0.5);  // in place of the RIP answer
+  fake->CallerSends(flood, 1.5);  // over the first ANSI query
+  fake->CallerSends("\x1b[24;80R", 3.5);
+  DetectTerminal();
+  EXPECT_LE(Caller.TerminalReply.size(), 256u);
+  EXPECT_EQ(Caller.TerminalReply, std::string(Caller.TerminalReply.size(), 'x'));
+  EXPECT_EQ(Caller.AnsiOn, -1);
+}
+
 TEST_F(DoorTest, DetectTerminalWithoutAnAnswerKeepsTheDropFilesValue) {
   for (int16_t fromDropFile : {0, -1}) {
     SetUp();

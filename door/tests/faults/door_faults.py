@@ -14,7 +14,9 @@ of points over 1..N and the last bytes; then runs send SIGHUP and SIGTERM at
 moments a seeded random generator picks; then runs with a caller who stops
 reading while the door sends a long About page, on a TCP connection and on a
 pseudo-terminal, ended by SIGTERM, SIGHUP, the caller's time running out and
-the caller's silence (REVA_STALL_SECONDS). Every run must end with exit status
+the caller's silence (REVA_STALL_SECONDS); and a caller who floods the line
+while the door asks for the terminal type, whose door must use no more
+memory at its peak than a quiet caller's. Every run must end with exit status
 0 within --limit seconds of the cut or signal, leave no process of its group
 behind, give back a whole DOOR.SYS (52 lines, CR LF, minutes left a number,
 the rest as the complete visit gives it back), write no LINTEL.ERR and leave
@@ -321,6 +323,80 @@ def held_run(args, root, index, line_kind, ending, reference):
     return r
 
 
+FLOOD_BYTES = 32 << 20   # what a flooding caller sends while the door asks for the terminal type
+FLOOD_GROWTH_LIMIT = 8 << 20  # how much more a flooded door may use at its peak than a quiet one
+
+
+def detection_peak(args, root, index, flood):
+    """One visit up to the terminal detection's end, with or without a caller
+    who floods the line from the door's first byte on; the door's peak
+    resident memory in bytes (from its rusage), and the problems seen."""
+    problems = []
+    folder = os.path.join(root, "run%03d" % index)
+    cfg = reva_visit.make_node_folder(folder, args.data)
+    ours, theirs = socket.socketpair()
+    door = reva_visit.start_door(args.reva, cfg, theirs.fileno(), folder, {"REVA_MONITOR": "0"})
+    theirs.close()
+    sender = None
+
+    def pour():
+        chunk = b"x" * (1 << 20)
+        try:
+            for _ in range(FLOOD_BYTES // len(chunk)):
+                ours.sendall(chunk)
+        except OSError:
+            pass  # the caller hung up meanwhile
+
+    caller = reva_visit.Caller(ours, patience=args.patience)
+    try:
+        if flood:
+            caller.expect(b"\x1b[!")
+            sender = threading.Thread(target=pour)
+            sender.start()
+            sender.join(args.patience)
+        caller.expect(b"\x1b[6n")
+        caller.send(b"\x1b[12;40R")
+        time.sleep(0.5)
+    except (TimeoutError, reva_visit.DoorGone) as e:
+        problems.append("the detection did not come to its end: %s" % (str(e) or type(e).__name__))
+    ours.shutdown(socket.SHUT_RDWR)
+    if sender:
+        sender.join()
+    ours.close()
+    peak = 0
+    deadline = time.monotonic() + args.limit + SETTLE_GRACE
+    while True:
+        pid, status, usage = os.wait4(door.pid, os.WNOHANG)
+        if pid:
+            door.returncode = os.waitstatus_to_exitcode(status)
+            peak = usage.ru_maxrss * 1024
+            break
+        if time.monotonic() > deadline:
+            reva_visit.kill_group(door.pid)
+            problems.append("the door did not end after the hang-up (killed)")
+            door.wait()
+            break
+        time.sleep(0.02)
+    if door.returncode not in (None, 0):
+        problems.append("exit status %d" % door.returncode)
+    shutil.rmtree(folder, ignore_errors=True)
+    return peak, problems
+
+
+def flood_run(args, root, index):
+    """A caller who floods the line during the terminal detection must not
+    make the door keep the flood: its peak memory stays within
+    FLOOD_GROWTH_LIMIT of a quiet caller's, measured in the same run."""
+    r = RunResult("flood", None)
+    quiet, problems = detection_peak(args, root, index, False)
+    flooded, more = detection_peak(args, root, index, True)
+    r.problems = problems + more
+    r.note = "peak %.1f MiB quiet, %.1f MiB with %d MiB of flood" % (quiet / 2**20, flooded / 2**20, FLOOD_BYTES >> 20)
+    if quiet and flooded - quiet > FLOOD_GROWTH_LIMIT:
+        r.problems.append("the flood stayed with the door: %s" % r.note)
+    return r
+
+
 HELD_RUNS = [(line, ending) for line in ("tcp", "pty") for ending in ("SIGTERM", "SIGHUP", "time", "stall")]
 
 
@@ -357,7 +433,7 @@ def main():
     ap.add_argument("--limit", type=float, default=2.0,
                     help="seconds from a cut or signal within which the door must have ended (default 2)")
     ap.add_argument("--no-held", dest="held", action="store_false",
-                    help="leave out the runs with a caller who stops reading")
+                    help="leave out the runs with a caller who stops reading or floods the line")
     ap.add_argument("--patience", type=float, default=20.0,
                     help="seconds the caller waits for the door before the run fails (default 20)")
     args = ap.parse_args()
@@ -392,10 +468,11 @@ def main():
             if args.held:
                 futures += [pool.submit(held_run, args, root, 2 + len(plan) + i, line, ending, reference)
                             for i, (line, ending) in enumerate(HELD_RUNS)]
+                futures.append(pool.submit(flood_run, args, root, 2 + len(plan) + len(HELD_RUNS)))
             results = [f.result() for f in futures]
         print_table(results)
         failed = sum(1 for r in results if not r.ok)
-        for kind in ("cut", "SIGHUP", "SIGTERM", "held"):
+        for kind in ("cut", "SIGHUP", "SIGTERM", "held", "flood"):
             rs = [r for r in results if r.kind == kind or (kind == "held" and "/" in r.kind)]
             secs = [r.seconds for r in rs if r.seconds is not None]
             print("%-7s %3d runs, %3d passed, slowest end %.2f s after the %s"
