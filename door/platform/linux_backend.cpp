@@ -187,6 +187,9 @@ class LinuxBackend : public Backend {
     callerOnStdio_ = options.callerOnStdio && !options.localRun;
     ttyPath_ = ChooseSysopTerminal(options);
     if (!ttyPath_.empty() && !TerminalOpen(ttyPath_)) ttyPath_.clear();
+    if (const std::string size = TerminalSizeShortfall(); !size.empty())
+      Notice("reva: the sysop's terminal " + ttyPath_ + " is " + size +
+             ", smaller than the door's 80 x 25 screen: the status line's second row and the key legend were cut off");
   }
   ~LinuxBackend() override { Shutdown(); }
 

@@ -254,14 +254,21 @@ void LocalScreen::PutText(int row, int col, std::string_view text, uint8_t attr)
 
 // Moves the cursor, clamped to the screen.
 void LocalScreen::SetCursor(int row, int col) {
-  curRow_ = std::clamp(row, 1, kRows);
-  curCol_ = std::clamp(col, 1, kCols);
+  row = std::clamp(row, 1, kRows);
+  col = std::clamp(col, 1, kCols);
+  // Putting the cursor back where it stands changes nothing a viewer could
+  // see: the input loop does it on every pass, and a new generation each time
+  // would send an attached viewer the same frame fifty times a second.
+  if (row == curRow_ && col == curCol_ && !wrapPending_) return;
+  curRow_ = row;
+  curCol_ = col;
   wrapPending_ = false;
   ++generation_;
 }
 
 // Shows or hides the cursor.
 void LocalScreen::ShowCursor(bool shown) {
+  if (shown == cursorShown_) return;
   cursorShown_ = shown;
   ++generation_;
 }

@@ -10,6 +10,7 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -130,6 +131,27 @@ void DrawCell(int row, int col, const Cell& cell) {
   }
 }
 
+// Says on the terminal itself that the door's screen does not fit, and waits
+// a few seconds (a key ends the wait) so that the sysop can read it.
+void WarnSmallTerminal() {
+  const std::string size = std::to_string(COLS) + " x " + std::to_string(LINES);
+  const std::string lines[] = {
+      "This terminal is " + size + "; the door's screen is 80 x 25.",
+      "What does not fit is cut off: the status line's second row and",
+      "the key legend (Home) cannot be seen. Make the window larger.",
+      "The door goes on in 3 seconds, or press a key.",
+  };
+  int row = 0;
+  for (const std::string& line : lines) mvaddnstr(row++, 0, line.c_str(), COLS);
+  refresh();
+  pollfd p{fileno(session->in), POLLIN, 0};
+  poll(&p, 1, 3000);
+  while (getch() != ERR) {
+  }
+  erase();
+  refresh();
+}
+
 }  // namespace
 
 // Starts the session on a terminal device.
@@ -174,7 +196,13 @@ bool TerminalOpen(const std::string& ttyPath) {
   leaveok(stdscr, FALSE);
   SetUpColours();
   erase();
+  if (LINES < LocalScreen::kRows || COLS < LocalScreen::kCols) WarnSmallTerminal();
   return true;
+}
+
+std::string TerminalSizeShortfall() {
+  if (!session || (LINES >= LocalScreen::kRows && COLS >= LocalScreen::kCols)) return "";
+  return std::to_string(COLS) + " x " + std::to_string(LINES);
 }
 
 // Ends the session.

@@ -25,6 +25,11 @@ class LocalScreen;
 // false, leaving everything as it was, when ttyPath is not a terminal or its
 // terminal type is unknown.
 bool TerminalOpen(const std::string& ttyPath);
+// The terminal's size ("80 x 24") when it is smaller than the door's 80 x 25
+// screen, "" when the screen fits or no session is open. A session opened on
+// such a terminal says so on it at once and waits a few seconds for the
+// sysop to read it (a key ends the wait).
+std::string TerminalSizeShortfall();
 // Ends the session and gives the terminal back as it was found.
 void TerminalClose();
 // True while a session is open.

@@ -542,4 +542,22 @@ TEST_F(Monitor, EachDoorFolderAndDropFileFolderHasASocketOfItsOwn) {
   EXPECT_FALSE(std::filesystem::exists(folder.MonitorDir() + "/node1-" + tag + ".info"));  // gone with the door
 }
 
+TEST_F(Monitor, AnIdleDoorSendsAnAttachedViewerNothing) {
+  Start(3);
+  Viewer v;
+  Attach(v, 3);
+  const int frames = v.Count('F');
+  // What the input loop does on every pass of an idle door: the cursor put
+  // back where it stands, shown as it is. No frame is due, so the wait is not cut short.
+  for (int pass = 0; pass < 50; ++pass) {
+    screen.SetCursor(screen.CursorRow(), screen.CursorCol());
+    screen.ShowCursor(screen.CursorShown());
+    EXPECT_EQ(platform::MonitorWaitLimitMs(-1), -1) << "pass " << pass;
+    Pump(screen, {&v}, [] { return false; }, 2);
+  }
+  EXPECT_EQ(v.Count('F'), frames);
+  screen.SetCursor(screen.CursorRow(), screen.CursorCol() + 1);  // a real move still goes out
+  EXPECT_TRUE(Pump(screen, {&v}, [&] { return v.Count('F') > frames; }));
+}
+
 }  // namespace

@@ -71,12 +71,12 @@ const auto* const kDemo = ::testing::AddGlobalTestEnvironment(new TerminalDemo);
 // A pseudo-terminal whose output a thread collects.
 class Pty {
  public:
-  Pty() {
+  explicit Pty(int rows = 25) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     grantpt(master_);
     unlockpt(master_);
     winsize ws{};
-    ws.ws_row = 25;
+    ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = 80;
     ioctl(master_, TIOCSWINSZ, &ws);
     path_ = ptsname(master_);
@@ -133,6 +133,23 @@ TEST(Terminal, StaysHeadlessWithoutATerminal) {
   platform::TerminalSuspend();
   platform::TerminalResume();
   platform::TerminalClose();
+}
+
+TEST(Terminal, ASmallerTerminalIsToldWhatItCannotShow) {
+  setenv("TERM", "xterm-256color", 1);
+  for (int rows : {24, 25}) {
+    Pty pty(rows);
+    pty.Type("x");  // the sysop's key that ends the pause at once
+    ASSERT_TRUE(platform::TerminalOpen(pty.path()));
+    EXPECT_EQ(platform::TerminalSizeShortfall(), rows == 24 ? "80 x 24" : "");
+    const std::string shown = pty.Take();
+    EXPECT_EQ(shown.find("This terminal is 80 x 24; the door's screen is 80 x 25.") != std::string::npos, rows == 24)
+        << rows << " rows";
+    if (rows == 24) {
+      EXPECT_EQ(platform::TerminalReadKey(), -1);  // the key was the pause's
+    }
+    platform::TerminalClose();
+  }
 }
 
 TEST(Terminal, DrawsOnlyWhatChangedAndReadsKeys) {
