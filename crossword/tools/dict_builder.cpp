@@ -198,14 +198,22 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
     if (answer.size() < 3) return false;
     // A one-word clue spelled nearly like the answer gives it away ("Odesa"
     // for ODESSA, "Sabre" for SABER, "Aar" for AARE).
-    if (words.size() == 1 && words[0].size() >= 3 && clue.find('_') == std::string::npos &&
-        near_spelling(words[0], answer))
-        return true;
+    for (const std::string& w : words)
+        if ((words.size() == 1 ? w.size() >= 3 && clue.find('_') == std::string::npos : w.size() >= 4) &&
+            near_spelling(w, answer))
+            return true;
     // Same stem: a word of the clue that is a form of the answer or of the
     // answer's base ("fig" for figs, "writes" for writer, "Oman" for omani).
     const std::vector<std::string> mine = stems(answer);
     for (const std::string& w : words) {
         if (w.size() < 3) continue;
+        // A word made from the answer less its ending: "Elmwoods" for ELMS.
+        for (const char* ending : {"s", "es", "ed", "ing", "er", "ers"}) {
+            const size_t n = std::char_traits<char>::length(ending);
+            if (answer.size() < n + 3 || answer.compare(answer.size() - n, n, ending) != 0) continue;
+            const std::string base = answer.substr(0, answer.size() - n);
+            if (w.size() > base.size() && w.size() <= base.size() + 6 && w.compare(0, base.size(), base) == 0) return true;
+        }
         bool near = false;
         for (const std::string& s : mine)
             if (w.compare(0, 3, s, 0, 3) == 0) near = true;
@@ -346,7 +354,8 @@ bool Builder::ends_in_noun(const std::string& piece) const {
     static const std::set<std::string> function_words = {
         "so", "as", "than", "that", "this", "the", "a", "an", "of", "by", "to", "in", "on", "at", "or", "and", "for",
         "one", "two", "three", "four", "five", "six", "ten", "some", "any", "many", "each", "all", "no", "it", "us",
-        "esp", "etc", "who", "which", "given", "used", "called", "is", "are", "was", "were", "be", "been"};
+        "esp", "etc", "who", "which", "given", "used", "called", "is", "are", "was", "were", "be", "been",
+        "several", "various", "certain", "other", "such"};
     const std::string last = last_word(piece);
     return !last.empty() && !function_words.count(last) && (nouns_.empty() || nouns_.count(last));
 }
@@ -392,9 +401,9 @@ void Builder::add(const std::string& word, const std::string& clue, int source, 
             }
             if (!w.empty()) {
                 ++words;
-                const bool participle = w.size() >= 5 && (w.compare(w.size() - 3, 3, "ing") == 0 ||
-                                                          w.compare(w.size() - 2, 2, "ed") == 0);
-                if (words >= 3 && word_start >= 2 && text[word_start - 1] == ' ' && (starts.count(w) || participle))
+                // Not before a participle: "The adult male singing voice" is
+                // no "The adult male".
+                if (words >= 3 && word_start >= 2 && text[word_start - 1] == ' ' && starts.count(w))
                     cuts.push_back(word_start - 1);
                 w.clear();
             }
@@ -416,10 +425,11 @@ void Builder::add(const std::string& word, const std::string& clue, int source, 
             for (const char* r : {" where ", " which ", " that ", " who ", " whose ", " when "})
                 relative = relative || piece.find(r) != std::string::npos;
             if (relative) continue;
-            // "An island" says too little: two words besides the article.
+            // "An island", "A man-made receptacle" say too little: three
+            // words at least besides the article.
             const size_t spaces = static_cast<size_t>(std::count(piece.begin(), piece.end(), ' '));
             const bool article = piece.rfind("A ", 0) == 0 || piece.rfind("An ", 0) == 0 || piece.rfind("The ", 0) == 0;
-            if (spaces < (article ? 2u : 1u)) continue;
+            if (spaces < (article ? 3u : 2u)) continue;
             add(word, piece, source, rank, sense, given);
             break;
         }

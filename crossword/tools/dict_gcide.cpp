@@ -311,6 +311,12 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
         }
         const std::string header = entry.substr(0, header_end);
         const char pos = header_pos(header);
+        // "Tare, obs. imp. of {Tear}. Tore.": an old form of another word,
+        // whose text is that word's form, no clue for this one.
+        bool form_of = false;
+        for (const char* label : {" imp. of", " p. p. of", " pl. of", " p. pr. of", "obs. imp", "3d pers", "obs. p. p"})
+            form_of = form_of || header.find(label) != std::string::npos;
+        if (form_of) continue;
         const bool name = headword.size() > 1 && std::isupper(static_cast<unsigned char>(headword[1]));
         for (const auto& [form, label] : header_forms(header)) {
             if (answer_of(form).empty() || name) continue;

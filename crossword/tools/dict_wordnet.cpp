@@ -207,11 +207,15 @@ bool is_name(const std::string& w) { return !w.empty() && std::isupper(static_ca
 // True for an abbreviation as WordNet writes one: capitals only ("NATO") or
 // ending in a full stop ("Dr.").
 bool is_abbreviation(const std::string& w) {
-    if (w.size() < 2) return false;
-    if (w.back() == '.' && w.find(' ') == std::string::npos) return true;
-    for (char ch : w)
-        if (!std::isupper(static_cast<unsigned char>(ch))) return false;
-    return true;
+    if (w.size() < 2 || w.find(' ') != std::string::npos) return false;
+    if (w.back() == '.') return true;
+    // "NATO", and "BoP" (two capitals in a short word).
+    int capitals = 0;
+    for (char ch : w) {
+        if (!std::isalpha(static_cast<unsigned char>(ch))) return false;
+        capitals += std::isupper(static_cast<unsigned char>(ch)) ? 1 : 0;
+    }
+    return capitals == static_cast<int>(w.size()) || (capitals >= 2 && w.size() <= 5);
 }
 
 // True when an adjective takes -er and -est ("big", "tiny", "blue").
@@ -458,6 +462,16 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
                 if (other != word) {
                     if (number && other.find_first_not_of("ivxlcdm") == std::string::npos)
                         for (char& ch : other) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                    // A plant's or an animal's Latin name ("Trapa bicornis")
+                    // tells few solvers anything.
+                    const bool binomial = (s.lexfile == 5 || s.lexfile == 20) && is_name(other) &&
+                                          other.find(' ') != std::string::npos &&
+                                          std::islower(static_cast<unsigned char>(other[other.find(' ') + 1]));
+                    if (binomial) {
+                        add(word, other, WordNet, rank, sense, Weak);
+                        base.synonyms.push_back(other);
+                        continue;
+                    }
                     // An abbreviation's clue says it is one.
                     const bool expands = short_form && other.size() > word.size() + 2 && !is_abbreviation(other);
                     add(word, expands ? other + " (abbr.)" : other, WordNet, rank, sense,

@@ -75,6 +75,10 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         {"an", "Animal", true, "a two-letter answer only as a whole word"},
         {"ring", "Circle", true, "no shared stem"},
         {"odessa", "Odesa", false, "a spelling of the answer"},
+        {"interne", "Medical intern", false, "a spelling of the answer inside a clue"},
+        {"elms", "Elmwoods", false, "a word made from the answer less its ending"},
+        {"kriss", "Santa ___ Kringle", true, "only the first letters alike"},
+        {"yipes", "Yikes!", true, "a letter changed makes another word"},
         {"saber", "Sabre", false, "a spelling of the answer"},
         {"iran", "Iraq's neighbor", true, "a near spelling inside a longer clue"},
         // Slurs and words no page prints.
@@ -208,7 +212,7 @@ TEST(DictQuality, WeakerKindsOfClueOnlyWhereBetterOnesAreFew) {
     // A long definition also gives its first part where that ends in a noun,
     // never a piece that ends in a function word.
     for (const char* noun : {"verse", "curve", "two"}) b.add_noun(noun);
-    b.add("stanza", "A fixed number of lines of verse forming a unit of a poem", dict::WordNet, 0, 9);
+    b.add("stanza", "A fixed number of lines of verse that make up a unit of a poem", dict::WordNet, 0, 9);
     b.add("cusp", "Point formed by two intersecting curves of some kind", dict::WordNet, 0, 10);
     EXPECT_EQ(clues_of(b, "stanza"), (std::vector<std::string>{"A fixed number of lines of verse", "Heroic ___"}));
     EXPECT_EQ(clues_of(b, "cusp"), std::vector<std::string>{"Point formed by two intersecting curves of some kind"});
@@ -335,6 +339,18 @@ TEST(DictQuality, SmallerSources) {
     EXPECT_EQ(chosen.count("dc"), 0u);
     EXPECT_FALSE(b.read_vera(dir.file("missing.dict"), error));
     EXPECT_NE(error.find("dict-vera"), std::string::npos) << error;
+}
+
+TEST(DictQuality, GcideEntriesThatAreOldFormsOfAnotherWordGiveNoClue) {
+    TempDir dir;
+    write_dictd(dir, "g", {{"tare", "Tare \\Tare\\, obs. imp. of {Tear}.\n   Tore.\n   [1913 Webster]\n"},
+                           {"tare", "Tare \\Tare\\, n. [Cf. F. tare.]\n   A weed that grows among wheat.\n   [1913 Webster]\n"},
+                           {"mores", "Mores \\Mo\"res\\, n. pl. [L.]\n   Customs.\n   [1913 Webster]\n"}});
+    Builder b;
+    std::string error;
+    ASSERT_TRUE(b.read_gcide(dir.file("g.dict"), error)) << error;
+    EXPECT_EQ(clues_of(b, "tare"), std::vector<std::string>{"A weed that grows among wheat"});
+    EXPECT_EQ(clues_of(b, "mores"), std::vector<std::string>{"Customs"}) << "the language label \"[L.]\" is no accent";
 }
 
 TEST(DictQuality, TidyMergesOurClueFilesAndReportsWhatItLeavesOut) {
