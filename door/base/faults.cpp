@@ -33,6 +33,7 @@ constexpr ErrorEntry kErrorTexts[] = {
     {ErrorNumber::InputPastEnd, "Input Past End"},
     {ErrorNumber::BadRecordNumber, "Bad record number"},
     {ErrorNumber::BadFileName, "Bad file name"},
+    {ErrorNumber::TooManyFiles, "Too many files"},
     {ErrorNumber::DeviceUnavailable, "Device unavailable"},
     {ErrorNumber::PermissionDenied, "Permission denied"},
     {ErrorNumber::PathFileAccessError, "Path/File access error"},

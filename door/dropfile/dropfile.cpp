@@ -45,9 +45,13 @@ void ReadUserinfoFamily() {
   ReadUserinfoDat();
 }
 
-// GTUSER.BBS: port and node from configuration lines 5 and 6, then the file.
+// GTUSER.BBS: port (the line kept as the port's text) and node from
+// configuration lines 5 and 6, then the file.
 void ReadGtuserFamily() {
-  if (ConfigLinesAfterFour.size() >= 1) Caller.ComPort = Number16(ConfigLinesAfterFour[0]);
+  if (ConfigLinesAfterFour.size() >= 1) {
+    Caller.ComPortText = ConfigLinesAfterFour[0];
+    Caller.ComPort = Number16(ConfigLinesAfterFour[0]);
+  }
   if (ConfigLinesAfterFour.size() >= 2) Caller.NodeNumber = Number16(ConfigLinesAfterFour[1]);
   if (Caller.ComPort <= 0) Caller.ComPort = 1;
   if (Caller.NodeNumber <= 0) Caller.NodeNumber = 1;

@@ -201,7 +201,7 @@ void TakeUserRecordFamilyOne() {
   Caller.PageLength = Byte(u, 110);
   Caller.TotalUploads = UWord(u, 111);
   Caller.TotalDownloads = UWord(u, 113);
-  Caller.UserComment = Clean(u, 123, 30);
+  Caller.UserComment = Raw(u, 123, 30);  // as it came, spaces and NULs included: it goes back the same
   Caller.ElapsedTimeOn = Word(u, 183);
 }
 

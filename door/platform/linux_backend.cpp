@@ -176,6 +176,22 @@ int64_t TestClockOffsetMs() {
   return ((h * 60LL + m) * 60 + sec) * 1000 - real;
 }
 
+constexpr int kMonitorDescriptors = 3;  // the listening socket, its lock and one viewer
+constexpr int kWorkDescriptors = 3;     // a file read, a replacement with its folder, the error log
+
+// True when `count` more descriptors can be opened now.
+bool DescriptorsSpare(int count) {
+  std::vector<int> taken;
+  for (int i = 0; i < count; ++i) {
+    int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) break;
+    taken.push_back(fd);
+  }
+  const bool enough = static_cast<int>(taken.size()) == count;
+  for (int fd : taken) close(fd);
+  return enough;
+}
+
 class LinuxBackend : public Backend {
  public:
   LinuxBackend() : settings_(LineSettingsFrom(EnvOf)), clockOffsetMs_(TestClockOffsetMs()) {}
@@ -430,6 +446,13 @@ class LinuxBackend : public Backend {
   void StartMonitor() {
     if (monitorTried_ || node_ <= 0 || EnvOf("REVA_MONITOR") == "0") return;
     monitorTried_ = true;
+    // The monitor holds up to three descriptors for the whole visit; under a
+    // tight descriptor limit the drop file's write-back needs them more.
+    if (!DescriptorsSpare(kMonitorDescriptors + kWorkDescriptors)) {
+      std::fprintf(stderr, "reva: node %d: no sysop monitor: too few file descriptors left (ulimit -n) to offer it\n",
+                   node_);
+      return;
+    }
     // A sysop who cannot reach the node must be able to find out why; when
     // standard error is the caller's line, the error log says it instead.
     info_.node = node_;
@@ -506,7 +529,10 @@ int LinuxBackend::RunShell() {
 LinuxBackend* installed = nullptr;
 
 void InstallStopHandlers() {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+  // The pipe only hastens a wake-up that the signal masks of the waits give
+  // anyway: under a tight descriptor limit the door's files come first.
+  if (wakePipe[0] < 0 && (!DescriptorsSpare(2 + kWorkDescriptors) || pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0))
+    wakePipe[0] = wakePipe[1] = -1;
   struct sigaction sa{};
   sa.sa_handler = OnStopSignal;
   sigemptyset(&sa.sa_mask);

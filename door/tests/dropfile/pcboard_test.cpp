@@ -94,7 +94,7 @@ const FieldTable kPcboardSysFields = {
     {"ComPort", "2"}, {"City", "LONDON"}, {"DataPhone", "555-0199"}, {"HomePhone", "555-0100"},
     {"LastDateOn", "12-21-93"}, {"ExpertMode", "Y"}, {"Protocol", "Z"}, {"LastNewFilesDate", "921201"},
     {"SecurityLevel", "110"}, {"TimesOn", "42"}, {"PageLength", "24"}, {"TotalUploads", "5"},
-    {"TotalDownloads", "40000"}, {"UserComment", "ANALYTICAL"}, {"ElapsedTimeOn", "1234"},
+    {"TotalDownloads", "40000"}, {"UserComment", "ANALYTICAL                    "}, {"ElapsedTimeOn", "1234"},
     {"ExpirationDate", "991231"},
 };
 
@@ -123,6 +123,25 @@ TEST_F(Pcboard, PcboardSysFamilyWritesBackOnlyTheFieldsItOwns) {
   Record user = UserRecord();
   user.Byte(107, 200);
   EXPECT_EQ(Read("users"), Record(400, 1).b + user.b + Record(400, 2).b);
+}
+
+// The user record's comment is taken whole, padding and all: one with
+// leading spaces and NUL bytes goes back exactly as it came.
+TEST_F(Pcboard, TheUserCommentGoesBackAsItCame) {
+  const std::string comment = std::string("  two spaces first") + std::string(3, '\0') + "then NULs";
+  Record user = UserRecord();
+  user.Text(123, 30, comment, '\0');
+  users_ = Record(400, 1).b + user.b + Record(400, 2).b;
+  Write("users", users_);
+  Configure("PCBOARD.SYS");
+  ReadDropFile();
+  EXPECT_EQ(Caller.UserComment, user.b.substr(123, 30));
+  SysopSession(10, 5, 200);
+  WriteBackDropFile();
+  const std::string after = Read("users");
+  EXPECT_EQ(after.substr(400 + 123, 30), user.b.substr(123, 30));
+  user.Byte(107, 200);
+  EXPECT_EQ(after, Record(400, 1).b + user.b + Record(400, 2).b);
 }
 
 TEST_F(Pcboard, UnchangedSessionGivesEveryFileBackByteForByte) {

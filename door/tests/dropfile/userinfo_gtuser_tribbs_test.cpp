@@ -86,7 +86,7 @@ TEST_F(GtuserBbs, FieldsByTheirSpacesPortAndNodeFromTheConfiguration) {
   ConfigLinesAfterFour = {"2", " 5", "ignored"};
   const std::string before = Read("GTUSER.BBS");
   ReadDropFile();
-  ExpectFields({{"DropFileType", "9"}, {"DropFilePath", Caller.DropFilePath}, {"ComPort", "2"},
+  ExpectFields({{"DropFileType", "9"}, {"DropFilePath", Caller.DropFilePath}, {"ComPortText", "2"}, {"ComPort", "2"},
                 {"NodeNumber", "5"}, {"SecurityLevel", "52"}, {"FirstName", "ADA"}, {"LastName", "LOVELACE"},
                 {"UserName", "ADA LOVELACE"}, {"PortSpeed", "38400"}, {"BaudText", "2400"}, {"ColourOn", "-1"},
                 {"LastDateOn", "12/05/92"}, {"LogonTime", "09:47"}, {"LogonMinute", "587"},
@@ -105,6 +105,7 @@ TEST_F(GtuserBbs, ConfigurationEndingAfterLineFourGivesPortAndNodeOne) {
   Use(kGtuser);
   ConfigLinesAfterFour = {"0", "-3"};
   ReadDropFile();
+  EXPECT_EQ(Caller.ComPortText, "0");  // the line as it is; only the number becomes 1
   EXPECT_EQ(Caller.ComPort, 1);
   EXPECT_EQ(Caller.NodeNumber, 1);
 }

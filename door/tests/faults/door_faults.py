@@ -16,7 +16,8 @@ reading while the door sends a long About page, on a TCP connection and on a
 pseudo-terminal, ended by SIGTERM, SIGHUP, the caller's time running out and
 the caller's silence (REVA_STALL_SECONDS); and a caller who floods the line
 while the door asks for the terminal type, whose door must use no more
-memory at its peak than a quiet caller's. Every run must end with exit status
+memory at its peak than a quiet caller's; and visits under a very small
+limit of open descriptors (ulimit -n 5 and up). Every run must end with exit status
 0 within --limit seconds of the cut or signal, leave no process of its group
 behind, give back a whole DOOR.SYS (52 lines, CR LF, minutes left a number,
 the rest as the complete visit gives it back), write no LINTEL.ERR and leave
@@ -62,10 +63,11 @@ class RunResult:
         return not self.problems
 
 
-def one_run(args, root, index, kind, at=None, reference=None):
+def one_run(args, root, index, kind, at=None, reference=None, nofile=None):
     """One visit of kind "full", "cut" (at = byte k) or "SIGHUP"/"SIGTERM"
-    (at = seconds after the door's first byte); returns its RunResult."""
-    r = RunResult(kind, at)
+    (at = seconds after the door's first byte), with `nofile`: under that
+    limit of open descriptors; returns its RunResult."""
+    r = RunResult(kind if not nofile else "%s/n%d" % (kind, nofile), at)
     folder = os.path.join(root, "run%03d" % index)
     cfg = reva_visit.make_node_folder(folder, args.data)
     monitor = os.path.join(folder, "monitor")
@@ -76,7 +78,7 @@ def one_run(args, root, index, kind, at=None, reference=None):
     ours, theirs = socket.socketpair()
     with open(err_path, "wb") as err:
         door = reva_visit.start_door(args.reva, cfg, theirs.fileno(), folder,
-                                     {"REVA_MONITOR_DIR": monitor}, stderr=err)
+                                     {"REVA_MONITOR_DIR": monitor}, stderr=err, nofile=nofile)
     theirs.close()
     started = time.monotonic()
     signal_time = []
@@ -91,7 +93,7 @@ def one_run(args, root, index, kind, at=None, reference=None):
 
     def first_byte():
         nonlocal timer
-        if kind in ("SIGHUP", "SIGTERM"):
+        if kind in ("SIGHUP", "SIGTERM") and at is not None:
             timer = threading.Timer(at, fire)
             timer.start()
 
@@ -397,6 +399,14 @@ def flood_run(args, root, index):
     return r
 
 
+def NOFILE_RUNS(visit):
+    """(kind, at, ulimit -n) of the runs under a descriptor limit: complete
+    visits from 5 up (at 4 the door still runs, but a sanitizer's own checks
+    need a descriptor of their own), and a SIGTERM in the middle of a visit
+    at 5, where the door has no descriptors to spare for its stop pipe."""
+    return [("full", None, n) for n in (5, 6, 7, 8, 10)] + [("SIGTERM", round(visit / 2, 3), 5)]
+
+
 HELD_RUNS = [(line, ending) for line in ("tcp", "pty") for ending in ("SIGTERM", "SIGHUP", "time", "stall")]
 
 
@@ -469,11 +479,16 @@ def main():
                 futures += [pool.submit(held_run, args, root, 2 + len(plan) + i, line, ending, reference)
                             for i, (line, ending) in enumerate(HELD_RUNS)]
                 futures.append(pool.submit(flood_run, args, root, 2 + len(plan) + len(HELD_RUNS)))
+            # Under a very small descriptor limit the visit still ends with the drop file given back.
+            at = 2 + len(plan) + len(HELD_RUNS) + 1
+            futures += [pool.submit(one_run, args, root, at + i, kind, when, reference, n)
+                        for i, (kind, when, n) in enumerate(NOFILE_RUNS(visit))]
             results = [f.result() for f in futures]
         print_table(results)
         failed = sum(1 for r in results if not r.ok)
-        for kind in ("cut", "SIGHUP", "SIGTERM", "held", "flood"):
-            rs = [r for r in results if r.kind == kind or (kind == "held" and "/" in r.kind)]
+        for kind in ("cut", "SIGHUP", "SIGTERM", "held", "flood", "nofile"):
+            rs = [r for r in results if r.kind == kind or (kind == "held" and "/" in r.kind and "/n" not in r.kind)
+                  or (kind == "nofile" and "/n" in r.kind)]
             secs = [r.seconds for r in rs if r.seconds is not None]
             print("%-7s %3d runs, %3d passed, slowest end %.2f s after the %s"
                   % (kind, len(rs), sum(r.ok for r in rs), max(secs) if secs else 0,

@@ -10,6 +10,7 @@ Used by the fault test (door_faults.py) and the load benchmark
 
 import os
 import re
+import resource
 import select
 import shutil
 import signal
@@ -94,16 +95,22 @@ def door_sys_lines(path):
         return f.read()[:-2].split(b"\r\n")
 
 
-def start_door(reva, cfg, line_fd, cwd, env_extra=None, stderr=None):
+def start_door(reva, cfg, line_fd, cwd, env_extra=None, stderr=None, nofile=None):
     """Starts "reva CONFIG /FD" in `cwd` with `line_fd` as its standard input
     and output, in a session (and process group) of its own and without a
-    terminal, as a BBS service starts a door. Returns the Popen."""
+    terminal, as a BBS service starts a door; with `nofile`, under that limit
+    of open descriptors (ulimit -n). Returns the Popen."""
     env = dict(os.environ)
     env.pop("REVA_SYSOP_TTY", None)
     env.update(env_extra or {})
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (nofile, nofile))
+
     return subprocess.Popen([reva, cfg, "/FD"], stdin=line_fd, stdout=line_fd,
                             stderr=stderr if stderr is not None else subprocess.DEVNULL,
-                            cwd=cwd, env=env, start_new_session=True, close_fds=True)
+                            cwd=cwd, env=env, start_new_session=True, close_fds=True,
+                            preexec_fn=limit if nofile else None)
 
 
 def group_alive(pgid):
