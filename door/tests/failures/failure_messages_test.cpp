@@ -4,6 +4,7 @@
 // cases run as child processes at the same moment: each failure shows its
 // screen for a few seconds before the door ends.
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -167,6 +168,58 @@ TEST(FailureMessages, EachFailureSaysWhatFailedAndWhere) {
   const DoorRun& caller = runs[6];
   EXPECT_EQ(caller.lineBytes.find("reva:"), std::string::npos) << "the caller read: " << caller.lineBytes;
   EXPECT_NE(caller.Log().find("\r\n  File not found: the configuration file "), std::string::npos) << caller.Log();
+}
+
+// A BBS that hands the door one socket for everything: the warning that the
+// sysop monitor cannot start goes to the error log, never to the caller.
+TEST(FailureMessages, WarningsGoToTheErrorLogWhenStandardErrorIsTheCallersLine) {
+  std::string templ = (fs::temp_directory_path() / "reva-warn-XXXXXX").string();
+  const fs::path dir = mkdtemp(templ.data());
+  std::string door;
+  for (const char* l : {"COM1:", "38400", "8", "1", "38400", "Y", "N", "Y", "N", "Ada Lovelace", "London", "", "",
+                        "", "110", "42", "12/05/92", "3600", "60", "GR", "24", "N"})
+    door += std::string(l) + "\r\n";
+  Put(dir / "DOOR.SYS", door);
+  Config(dir, (dir / "DOOR.SYS").string());
+  Put(dir / "not-a-folder", "");
+  int line[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    for (int fd : {0, 1, 2}) dup2(line[1], fd);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    setenv("REVA_SYSOP_TTY", "none", 1);
+    setenv("REVA_MONITOR", "1", 1);
+    setenv("REVA_MONITOR_DIR", (dir / "not-a-folder").c_str(), 1);
+    execl(REVA_BINARY_DIR "/reva", "reva", (dir / "reva.cfg").c_str(), "/FD", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(line[1]);
+  std::string seen;
+  bool logged = false;
+  for (int i = 0; i < 1000 && !(logged && seen.find("SEMI-INTELLIGENT") != std::string::npos); ++i) {
+    pollfd p{line[0], POLLIN, 0};
+    if (poll(&p, 1, 20) == 1) {
+      char buf[4096];
+      ssize_t n = read(line[0], buf, sizeof buf);
+      if (n <= 0) break;
+      const size_t before = seen.size();
+      seen.append(buf, static_cast<size_t>(n));
+      if (seen.find("\x1b[6n", before > 4 ? before - 4 : 0) != std::string::npos) {
+        ASSERT_EQ(write(line[0], "\x1b[1;1R", 6), 6);
+      }
+    }
+    logged = Slurp(dir / "LINTEL.ERR").find("no sysop monitor") != std::string::npos;
+  }
+  close(line[0]);  // the caller hangs up
+  int st = 0;
+  waitpid(pid, &st, 0);
+  EXPECT_TRUE(logged) << Slurp(dir / "LINTEL.ERR");
+  EXPECT_NE(Slurp(dir / "LINTEL.ERR").find("reva: node 1: no sysop monitor: "), std::string::npos);
+  EXPECT_NE(seen.find("SEMI-INTELLIGENT"), std::string::npos);  // the caller was in the door
+  EXPECT_EQ(seen.find("reva:"), std::string::npos) << "the caller read a message for the sysop";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace
