@@ -449,8 +449,9 @@ class LinuxBackend : public Backend {
     // The monitor holds up to three descriptors for the whole visit; under a
     // tight descriptor limit the drop file's write-back needs them more.
     if (!DescriptorsSpare(kMonitorDescriptors + kWorkDescriptors)) {
-      std::fprintf(stderr, "reva: node %d: no sysop monitor: too few file descriptors left (ulimit -n) to offer it\n",
-                   node_);
+      const std::string line = "reva: node " + std::to_string(node_) +
+                               ": no sysop monitor: too few file descriptors left (ulimit -n) to offer it";
+      if (!Notice(line)) AppendToFile(kErrorLogName, line + "\r\n");
       return;
     }
     // A sysop who cannot reach the node must be able to find out why; when
