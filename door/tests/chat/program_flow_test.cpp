@@ -15,6 +15,7 @@
 #include "display/error_report.h"
 #include "platform/local_screen.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/caller_terminal.h"
 #include "tests/support/fresh_door.h"
 
 namespace fs = std::filesystem;
@@ -114,6 +115,30 @@ TEST_F(MainLineTest, AHotKeyInEitherCaseStartsThePersonasChat) {
   EXPECT_TRUE(Sent(" HEY, NEXT TIME BOTHER SOME ONE ELSE!"));
   EXPECT_TRUE(Sent("THANK YOU FOR USING "));
   EXPECT_EQ(Caller.ArrowMenuMode, 0);
+}
+
+// Every screen of a visit, checked by effect: whenever the door waits for the
+// caller, a VT-style terminal fed what the caller was sent shows on rows 1-23
+// what the sysop's mirror shows.
+TEST_F(MainLineTest, EveryScreenOnAVtTerminalIsWhatTheMirrorShows) {
+  std::ofstream("reva1.ans", std::ios::binary) << std::string(79, '=') + "\r\n" + "About the six of us\r\n";
+  int checked = 0;
+  std::string firstDifference;
+  fake_->beforeAdvance = [&] {
+    // From the farewell on the sysop's screen may hold the door's own notices.
+    if (fake_->sent.find("Thank you for using") != std::string::npos) return;
+    CallerTerminal terminal(fake_->sent);
+    for (int r = 1; r <= 23 && firstDifference.empty(); ++r)
+      if (terminal.Row(r) != platform::Screen().Text(r, r).substr(0, 80))
+        firstDifference = "row " + std::to_string(r) + " after " + std::to_string(fake_->sent.size()) +
+                          " bytes:\ncaller: " + terminal.Row(r) + "\nmirror: " + platform::Screen().Text(r, r);
+    ++checked;
+  };
+  // Title, menu, the About page, the menu again, a chat with BETTY, QUIT, the closing screen.
+  EXPECT_EQ(Run("\r\r\rbHello there\rI think you are busy\rquit\r"), 0);
+  fake_->beforeAdvance = nullptr;
+  EXPECT_GT(checked, 5);
+  EXPECT_EQ(firstDifference, "");
 }
 
 TEST_F(MainLineTest, EnterOnAFreshMenuOpensTheAboutPageAndTheMenuComesBack) {
