@@ -270,26 +270,49 @@ class LinuxBackend : public Backend {
       WaitWithMask(fds, std::min<int64_t>(left, 60000), held.before);
       DrainWakePipe();
       ServiceMonitor();
+      localLooked_ = false;
+      if (line_) line_->NoteReadiness(LineDriver::Readiness::Unknown);
       if (line_ && (fds[1].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) return;
     }
   }
 
+  // Touches only what woke it: the wake pipe, the sysop's terminal and the
+  // monitor's sockets are read when poll says so (the monitor also when its
+  // next frame is due), and the line driver is told whether the caller's
+  // line has anything, so that the pass after the wait reads it without
+  // asking again.
   bool WaitForInput(int64_t timeoutMs) override {
     Refresh();
-    StopSignalsHeld held;
     if (InputReady() || stopRequested) return true;
-    std::vector<pollfd> fds{{wakePipe[0], POLLIN, 0}};
+    std::vector<pollfd>& fds = waitFds_;
+    fds.clear();
+    fds.push_back({wakePipe[0], POLLIN, 0});
     const size_t lineAt = fds.size();
     if (line_) fds.push_back({line_->InputFd(), POLLIN, 0});
     const size_t ttyAt = fds.size();
     if (TerminalInputFd() >= 0) fds.push_back({TerminalInputFd(), POLLIN, 0});
+    const size_t monitorAt = fds.size();
     if (MonitorRunning()) {
       MonitorPollFds(fds);
       timeoutMs = MonitorWaitLimitMs(timeoutMs);
     }
-    int r = WaitWithMask(fds, timeoutMs < 0 ? -1 : std::min<int64_t>(timeoutMs, 1 << 30), held.before);
-    DrainWakePipe();
-    if (r < 0) return true;  // a signal: let the door look at it
+    const int64_t limit = timeoutMs < 0 ? -1 : std::min<int64_t>(timeoutMs, 1 << 30);
+    int r;
+    if (wakePipe[0] >= 0) {
+      // A stop signal between the look at the flag above and this wait
+      // leaves a byte in the wake pipe, which ends the wait at once.
+      r = poll(fds.data(), fds.size(), static_cast<int>(limit));
+    } else {
+      StopSignalsHeld held;
+      r = stopRequested ? 0 : WaitWithMask(fds, limit, held.before);
+    }
+    localLooked_ = true;
+    if (fds[0].revents & POLLIN) DrainWakePipe();
+    if (r < 0) {
+      if (line_) line_->NoteReadiness(LineDriver::Readiness::Unknown);
+      localLooked_ = false;
+      return true;  // a signal: let the door look at it
+    }
     if (TerminalInputFd() >= 0 && ttyAt < fds.size() && fds[ttyAt].fd == TerminalInputFd()) {
       if (fds[ttyAt].revents & (POLLHUP | POLLERR | POLLNVAL)) {
         TerminalClose();  // the sysop's terminal went away: carry on headless
@@ -299,8 +322,12 @@ class LinuxBackend : public Backend {
         ReadTerminalKeys();
       }
     }
-    ServiceMonitor();
-    bool lineEvent = line_ && lineAt < fds.size() && fds[lineAt].revents != 0;
+    bool monitorWoke = r == 0;  // a frame may be due
+    for (size_t i = monitorAt; i < fds.size(); ++i) monitorWoke = monitorWoke || fds[i].revents != 0;
+    if (monitorWoke) ServiceMonitor();
+    const bool lineEvent = line_ && lineAt < fds.size() && fds[lineAt].revents != 0;
+    if (line_)
+      line_->NoteReadiness(lineEvent ? LineDriver::Readiness::Readable : LineDriver::Readiness::Nothing);
     return lineEvent || InputReady() || stopRequested;
   }
 
@@ -349,7 +376,9 @@ class LinuxBackend : public Backend {
 
   // --- local keyboard and screen ---
   std::string LocalReadKey() override {
-    if (keys_.empty()) {
+    // The last input wait read whatever the sysop's side had; after any other
+    // wait (or before the first) look at it here.
+    if (keys_.empty() && !localLooked_) {
       ReadTerminalKeys();
       ServiceMonitor();
     }
@@ -429,6 +458,8 @@ class LinuxBackend : public Backend {
     if (WaitWithMask(fds, limit, held.before) < 0) fds[0].revents = 0;
     DrainWakePipe();
     ServiceMonitor();
+    localLooked_ = false;
+    if (line_) line_->NoteReadiness(LineDriver::Readiness::Unknown);
     line.revents = fds[0].revents;
   }
 
@@ -485,6 +516,8 @@ class LinuxBackend : public Backend {
   int64_t sendDeadlineMs_ = -1;
   std::deque<std::string> keys_;
   LocalKeyDecoder localKeys_;
+  std::vector<pollfd> waitFds_;  // kept between waits: no allocation per key
+  bool localLooked_ = false;     // the last wait was an input wait that served the sysop's side
   int node_ = 0;
   bool monitorTried_ = false;
 };

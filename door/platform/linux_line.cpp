@@ -174,15 +174,23 @@ LineDriver::LineDriver(int inFd, int outFd, const LineSettings& settings, const 
 LineDriver::~LineDriver() = default;
 
 bool LineDriver::Fill() {
-  if (lost_) return false;
-  pollfd p{inFd_, POLLIN, 0};
-  if (poll(&p, 1, 0) <= 0) return false;
-  if (p.revents & POLLNVAL) {
-    lost_ = true;
-    return false;
+  if (lost_ || readiness_ == Readiness::Nothing) return false;
+  if (readiness_ == Readiness::Unknown) {
+    pollfd p{inFd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) {
+      if (steered_) readiness_ = Readiness::Nothing;
+      return false;
+    }
+    if (p.revents & POLLNVAL) {
+      lost_ = true;
+      return false;
+    }
   }
   char chunk[4096];
   ssize_t n = read(inFd_, chunk, sizeof chunk);
+  // A short read took everything there was: the next look is the next wait's.
+  readiness_ = steered_ && !(n > 0 && static_cast<size_t>(n) == sizeof chunk) ? Readiness::Nothing
+                                                                               : Readiness::Unknown;
   if (n > 0) {
     if (pos_ == buffer_.size()) {
       buffer_.clear();
@@ -213,6 +221,7 @@ int LineDriver::ReadByte() {
 void LineDriver::PurgeInput() {
   buffer_.clear();
   pos_ = 0;
+  readiness_ = Readiness::Unknown;  // what came since the last wait goes too
   for (int i = 0; i < 64 && Fill(); ++i) {
     buffer_.clear();
     pos_ = 0;

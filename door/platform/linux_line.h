@@ -76,6 +76,17 @@ class LineDriver {
   bool Send(std::string_view bytes);
   virtual bool CarrierLost();
   bool Buffered() const { return pos_ < buffer_.size(); }
+  // What the backend's last wait learned of the input: readable (a read
+  // takes what came, or finds the end of the line), or nothing came (no
+  // look at the descriptor until the next wait). After any other wait the
+  // driver looks for itself (Unknown). Once told, the driver also counts a
+  // short read as having taken everything until the next wait; a driver
+  // never told looks at the descriptor on every call.
+  enum class Readiness : uint8_t { Unknown, Readable, Nothing };
+  void NoteReadiness(Readiness r) {
+    readiness_ = r;
+    steered_ = true;
+  }
 
   // How a held-back send waits: `line` asks for POLLOUT on the output; the
   // hook may add descriptors of its own (the stop pipe, the sysop's viewer),
@@ -111,6 +122,8 @@ class LineDriver {
   TelnetFilter filter_;
   std::string buffer_;
   size_t pos_ = 0;
+  Readiness readiness_ = Readiness::Unknown;
+  bool steered_ = false;  // a backend that waits on the descriptor tells the driver what it found
 };
 
 // Fossil mode: the BBS's connection on standard input and output (or any

@@ -121,6 +121,32 @@ TEST(StdioLine, BytesBothWaysOverASocketPairAndCarrierLossOnClose) {
   close(sv[0]);
 }
 
+// The backend's input wait tells the driver what it found, so that the pass
+// after a key reads without asking first and asks nothing more until the
+// next wait: what comes after the hint is not looked for before that wait.
+TEST(StdioLine, AWaitsHintDecidesWhetherTheLineIsLookedAt) {
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  std::unique_ptr<StdioLine> line(StdioLine::Open(sv[0], sv[0], LineSettings{}, &noStop));
+  ASSERT_TRUE(line);
+  using R = LineDriver::Readiness;
+  WriteAll(sv[1], "a");
+  line->NoteReadiness(R::Nothing);
+  EXPECT_FALSE(line->DataWaiting()) << "nothing is looked for after a wait that found nothing";
+  line->NoteReadiness(R::Readable);
+  EXPECT_EQ(line->ReadByte(), 'a');
+  WriteAll(sv[1], "b");
+  EXPECT_FALSE(line->DataWaiting()) << "a short read took what there was until the next wait";
+  EXPECT_FALSE(line->CarrierLost());
+  line->NoteReadiness(R::Unknown);  // after a wait that did not watch the line
+  EXPECT_EQ(line->ReadByte(), 'b');
+  close(sv[1]);
+  EXPECT_FALSE(line->CarrierLost()) << "the hang-up too waits for the next wait";
+  line->NoteReadiness(R::Readable);
+  EXPECT_TRUE(line->CarrierLost());
+  close(sv[0]);
+}
+
 TEST(StdioLine, SendToAClosedPeerIsCarrierLossNotADeadProcess) {
   int sv[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
