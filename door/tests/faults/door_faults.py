@@ -63,6 +63,32 @@ class RunResult:
         return not self.problems
 
 
+def check_what_is_left(r, folder, expected_files, err_path):
+    """The common end of a run: no error log, no stray file, nothing but the
+    lock in the monitor folder; the folder and the door's standard error are
+    kept (and its last words quoted) only when the run failed."""
+    if os.path.exists(os.path.join(folder, "LINTEL.ERR")):
+        with open(os.path.join(folder, "LINTEL.ERR"), "rb") as f:
+            r.problems.append("LINTEL.ERR: %r" % f.read()[:200])
+    stray = sorted(set(os.listdir(folder)) - set(expected_files) - {"LINTEL.ERR"})
+    if stray:
+        r.problems.append("stray files: %s" % ", ".join(stray))
+    # The node's lock file stays by design (locking never races); its socket must go.
+    monitor = os.path.join(folder, "monitor")
+    left = [f for f in os.listdir(monitor) if not f.endswith(".lock")] if os.path.isdir(monitor) else []
+    if left:
+        r.problems.append("left in the monitor folder: %s" % ", ".join(sorted(left)))
+    if r.problems:
+        with open(err_path, "rb") as f:
+            text = f.read().decode("utf-8", "replace").strip()
+        if text:
+            r.problems.append("stderr: " + text[-300:].replace("\n", " | "))
+    else:
+        shutil.rmtree(folder, ignore_errors=True)
+        os.unlink(err_path)
+    return r
+
+
 def one_run(args, root, index, kind, at=None, reference=None, nofile=None):
     """One visit of kind "full", "cut" (at = byte k) or "SIGHUP"/"SIGTERM"
     (at = seconds after the door's first byte), with `nofile`: under that
@@ -141,25 +167,7 @@ def one_run(args, root, index, kind, at=None, reference=None, nofile=None):
         r.problems.append(problem)
     else:
         r.door_sys = reva_visit.door_sys_lines(os.path.join(folder, "DOOR.SYS"))
-    if os.path.exists(os.path.join(folder, "LINTEL.ERR")):
-        with open(os.path.join(folder, "LINTEL.ERR"), "rb") as f:
-            r.problems.append("LINTEL.ERR: %r" % f.read()[:200])
-    stray = sorted(set(os.listdir(folder)) - set(expected_files) - {"LINTEL.ERR"})
-    if stray:
-        r.problems.append("stray files: %s" % ", ".join(stray))
-    # The node's lock file stays by design (locking never races); its socket must go.
-    left = [f for f in os.listdir(monitor) if not f.endswith(".lock")] if os.path.isdir(monitor) else []
-    if left:
-        r.problems.append("left in the monitor folder: %s" % ", ".join(sorted(left)))
-    if r.problems:
-        with open(err_path, "rb") as f:
-            text = f.read().decode("utf-8", "replace").strip()
-        if text:
-            r.problems.append("stderr: " + text[-300:].replace("\n", " | "))
-    else:
-        shutil.rmtree(folder, ignore_errors=True)
-        os.unlink(err_path)
-    return r
+    return check_what_is_left(r, folder, expected_files, err_path)
 
 
 class PtyLine:
@@ -308,21 +316,7 @@ def held_run(args, root, index, line_kind, ending, reference):
         if got != want_minutes:
             r.problems.append("DOOR.SYS line 19 (minutes left) is %r, not %r: not ended for the time"
                               % (got, want_minutes))
-    if os.path.exists(os.path.join(folder, "LINTEL.ERR")):
-        with open(os.path.join(folder, "LINTEL.ERR"), "rb") as f:
-            r.problems.append("LINTEL.ERR: %r" % f.read()[:200])
-    stray = sorted(set(os.listdir(folder)) - set(expected_files) - {"LINTEL.ERR"})
-    if stray:
-        r.problems.append("stray files: %s" % ", ".join(stray))
-    if r.problems:
-        with open(err_path, "rb") as f:
-            text = f.read().decode("utf-8", "replace").strip()
-        if text:
-            r.problems.append("stderr: " + text[-300:].replace("\n", " | "))
-    else:
-        shutil.rmtree(folder, ignore_errors=True)
-        os.unlink(err_path)
-    return r
+    return check_what_is_left(r, folder, expected_files, err_path)
 
 
 FLOOD_BYTES = 32 << 20   # what a flooding caller sends while the door asks for the terminal type
