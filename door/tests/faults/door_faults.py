@@ -30,6 +30,7 @@ import concurrent.futures
 import fcntl
 import os
 import random
+import select
 import shutil
 import signal
 import socket
@@ -223,6 +224,39 @@ def caller_line(kind):
 # move, so that the door sends it in one piece.
 HELD_ABOUT = b"\x1b[2J\x1b[A" + b"".join(b"About line %06d of a page nobody reads to its end.\r\n" % i
                                          for i in range(40000))
+def sysop_sees_the_screen(monitor, patience=3.0):
+    """True when a viewer that connects to the door's monitor socket (the one
+    socket in `monitor`) gets the door's hello and a whole screen."""
+    socks = [f for f in os.listdir(monitor) if f.endswith(".sock")]
+    if len(socks) != 1:
+        return False
+    viewer = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    got = b""
+
+    def messages():
+        """The types of the whole messages in `got` (type, 2-byte length, payload)."""
+        types, at = [], 0
+        while at + 3 <= len(got) and at + 3 + got[at + 1] + 256 * got[at + 2] <= len(got):
+            types.append(got[at:at + 1])
+            at += 3 + got[at + 1] + 256 * got[at + 2]
+        return types
+
+    try:
+        viewer.connect(os.path.join(monitor, socks[0]))
+        deadline = time.monotonic() + patience
+        while b"F" not in messages() and time.monotonic() < deadline:
+            ready, _, _ = select.select([viewer], [], [], max(0.0, deadline - time.monotonic()))
+            data = viewer.recv(65536) if ready else b""
+            if not data:
+                break
+            got += data
+    except OSError:
+        return False
+    finally:
+        viewer.close()
+    return messages()[:2] == [b"H", b"F"]
+
+
 HELD_STALL_SECONDS = 2    # REVA_STALL_SECONDS of the "stall" runs
 HELD_TIME_AFTER = 9       # seconds from the door's start to its time limit in the "time" runs
 
@@ -233,7 +267,8 @@ def held_run(args, root, index, line_kind, ending, reference):
     SIGHUP, the time limit ("time": two minutes left and a clock started
     HELD_TIME_AFTER seconds before a minute ends) or the caller's silence
     ("stall"). The door must end the visit the usual way: exit 0 in time, the
-    drop file written back, nothing left behind."""
+    drop file written back, nothing left behind; and before the SIGTERM a
+    sysop who attaches to the door's monitor gets its screen."""
     r = RunResult("%s/%s" % (line_kind, ending), None)
     folder = os.path.join(root, "run%03d" % index)
     cfg = reva_visit.make_node_folder(folder, args.data)
@@ -276,6 +311,10 @@ def held_run(args, root, index, line_kind, ending, reference):
         time.sleep(0.5)
         if door.poll() is not None:
             r.problems.append("the door ended before the caller's side filled up")
+        elif ending == "SIGTERM" and not sysop_sees_the_screen(monitor):
+            r.problems.append("a sysop who attaches while the caller holds the door back gets no screen")
+        if door.poll() is not None:
+            pass  # said above
         elif ending in ("SIGTERM", "SIGHUP"):
             t0 = time.monotonic()
             os.kill(door.pid, signal.SIGTERM if ending == "SIGTERM" else signal.SIGHUP)
