@@ -25,6 +25,7 @@ LineState state;
 void (*carrierLostHandler)() = nullptr;
 void (*timeUpHandler)() = nullptr;
 bool holding = false;
+constexpr size_t kHoldLimit = 64 * 1024;
 std::string held;  // bytes queued for the caller while holding
 const RunStateReset resetLine([] {
   state = LineState{};
@@ -123,8 +124,13 @@ void SerialSendText(std::string_view Text) { SerialSendFoundLoss(Text); }
 bool SerialSendFoundLoss(std::string_view Text) {
   if (!state.open || state.lossBegun || Text.empty()) return false;
   if (holding) {
-    held.append(Text);
-    return false;
+    if (Text.size() < kHoldLimit) {
+      held.append(Text);
+      return false;
+    }
+    // A piece many packets long (a big screen file) goes out at once after
+    // what is held: gathering it would only copy it.
+    if (FlushHeld()) return true;
   }
   return SendNow(Text);
 }

@@ -9,6 +9,7 @@
 #include "core/caller_input.h"
 #include "display/clreol.h"
 #include "display/display.h"
+#include "display/screen_file.h"
 #include "platform/files.h"
 
 // Reads the answer to a row-23 prompt without ending the line; for an ANSI
@@ -67,29 +68,35 @@ void ShowFile(std::string& FileName, int PauseAtEnd, int Mode) {
   else DISPLAY("", 15, 0, 0, 0, 1, 1, 0, 0, 0, 0);
   const FaultSubject subject("the screen file", FileName);
 
-  const std::vector<std::string> lines =
-      ScreenFileLines(ReadFileOrFault(FileName, Location::ScreenFile));
-  bool positioned = false;
-  for (const std::string& line : lines)
-    if (IsPositionedAnsiLine(line)) {
-      positioned = true;
-      break;
-    }
+  std::string contents = ReadFileOrFault(FileName, Location::ScreenFile);
+  const ScreenFileScan scan = ScanScreenFile(contents);
 
-  if (positioned) {
-    std::string whole;
-    for (const std::string& line : lines) whole += line;
-    WriteSession({whole + std::string(1, '\0'), whole + "\r\n"});
-    Caller.CurRow = static_cast<int16_t>(lines.size() > 32767 ? 32767 : lines.size());
+  if (scan.Positioned) {
+    // One pass over the file where it was read, one piece for the caller
+    // (with its NUL) and one for the mirror (with the line end the console
+    // gets after it).
+    std::string& whole = contents;
+    whole.resize(scan.End);
+    const size_t count = JoinScreenFileLines(whole);
+    whole += '\0';
+    const std::string_view text(whole.data(), whole.size() - 1);
+    WriteSession({whole, text});
+    WriteMirror("\r\n");
+    Caller.CurRow = static_cast<int16_t>(count > 32767 ? 32767 : count);
   } else {
+    const std::vector<std::string> lines = ScreenFileLines(contents.substr(0, scan.End));
     int page = 1;
+    std::string piece;
     for (const std::string& line : lines) {
       if (Mode == 2) {
         // Through DISPLAY: positioned, clamped and sent like every other text,
         // and the caller gets it whether or not the sysop's mirror is on.
         DISPLAY(line, 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
       } else {
-        WriteSession({line + std::string(1, '\0') + "\r\n", line + "\r\n"});
+        piece.assign(line);
+        piece.append("\0\r\n", 3);
+        WriteSession({piece, std::string_view(piece.data(), line.size()) });
+        WriteMirror("\r\n");
         if (Caller.CurRow < 32767) ++Caller.CurRow;
         Caller.CurCol = 1;
       }

@@ -1,6 +1,8 @@
 // Screen files split into lines, and the test for a file that places its own text.
 #include "display/screen_file.h"
 
+#include <cstring>
+
 // A screen file's lines.
 std::vector<std::string> ScreenFileLines(const std::string& Contents) {
   std::vector<std::string> lines;
@@ -32,4 +34,45 @@ bool IsPositionedAnsiLine(const std::string& Line) {
     if (c == 'A' || c == 'B' || c == 'C' || c == 'D' || c == 'S') return true;
   }
   return false;
+}
+
+ScreenFileScan ScanScreenFile(std::string_view Contents) {
+  ScreenFileScan scan;
+  const void* eof = std::memchr(Contents.data(), 26, Contents.size());
+  scan.End = eof ? static_cast<size_t>(static_cast<const char*>(eof) - Contents.data()) : Contents.size();
+  // The three bytes of such a sequence hold no line end, so the test of each
+  // line is the test of the whole text.
+  const char* p = Contents.data();
+  const char* end = p + scan.End;
+  while (p + 2 < end) {
+    p = static_cast<const char*>(std::memchr(p, 27, static_cast<size_t>(end - p - 2)));
+    if (!p) break;
+    if (p[1] == '[') {
+      char c = p[2];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      if (c == 'A' || c == 'B' || c == 'C' || c == 'D' || c == 'S') {
+        scan.Positioned = true;
+        break;
+      }
+    }
+    ++p;
+  }
+  return scan;
+}
+
+size_t JoinScreenFileLines(std::string& Text) {
+  size_t lines = 0, to = 0, at = 0;
+  const size_t n = Text.size();
+  char* p = Text.data();
+  while (at < n) {
+    size_t stop = at;
+    while (stop < n && p[stop] != '\r' && p[stop] != '\n') ++stop;
+    if (to != at) std::memmove(p + to, p + at, stop - at);
+    to += stop - at;
+    ++lines;
+    if (stop == n) break;  // a last line without a line end
+    at = stop + (p[stop] == '\r' && stop + 1 < n && p[stop + 1] == '\n' ? 2 : 1);
+  }
+  Text.resize(to);
+  return lines;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The lines of a screen file's contents: split at CR LF, a lone CR or a lone
@@ -12,3 +13,14 @@ std::vector<std::string> ScreenFileLines(const std::string& Contents);
 // True when a line moves the cursor itself: ESC followed by "[A", "[B", "[C",
 // "[D" or "[S" once upper-cased (the save-cursor ESC [ s counts too).
 bool IsPositionedAnsiLine(const std::string& Line);
+
+// A screen file's contents read once: where its text ends (the data's end or
+// the DOS end-of-file byte 26) and whether any line moves the cursor itself.
+struct ScreenFileScan {
+  size_t End = 0;
+  bool Positioned = false;
+};
+ScreenFileScan ScanScreenFile(std::string_view Contents);
+// The text of a positioned file made one piece where it stands: every line
+// end (CR LF, a lone CR or LF) taken out in one pass; returns the number of lines.
+size_t JoinScreenFileLines(std::string& Text);

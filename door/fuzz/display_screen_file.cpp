@@ -1,5 +1,6 @@
 // Fuzz target: a screen file (or any bytes the console is written) from
-// arbitrary bytes: split into lines, tested for positioning, and written to
+// arbitrary bytes: split into lines, tested for positioning (line by line and
+// in one pass, which must agree, as must the one-pass join), and written to
 // the local screen as ShowFile does, whole and in pieces; then expanded as a
 // colour-code text. Nothing may reach outside the 80 x 25 cells, the cursor
 // must stay on the screen, and the one-pass expansion must agree with the
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/caller_record.h"
 #include "core/file_display.h"
@@ -19,11 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::LocalScreen screen;
   screen.Reset();
   screen.SetWindow(1, 23);
-  for (const std::string& line : ScreenFileLines(bytes)) {
-    (void)IsPositionedAnsiLine(line);
+  // The one-pass scan and join agree with the line-by-line reading.
+  bool positioned = false;
+  std::string joined;
+  const std::vector<std::string> lines = ScreenFileLines(bytes);
+  for (const std::string& line : lines) {
+    positioned = positioned || IsPositionedAnsiLine(line);
+    joined += line;
     screen.Write(line);
     screen.Write("\r\n");
   }
+  const ScreenFileScan scan = ScanScreenFile(bytes);
+  if (scan.Positioned != positioned) std::abort();
+  std::string whole = bytes.substr(0, scan.End);
+  if (JoinScreenFileLines(whole) != lines.size() || whole != joined) std::abort();
   platform::LocalScreen pieces;
   pieces.Reset();
   pieces.SetWindow(1, 23);

@@ -184,18 +184,26 @@ int ReadWholeFile(const std::string& DosPath, std::string& Bytes) {
     ::close(fd);
     return e;
   }
-  char buf[65536];
+  // Sized by the file, so that one read takes it all; a file that grows
+  // meanwhile is read on to its end.
+  struct stat st{};
+  size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  Bytes.resize(size + 1);
+  size_t have = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (have == Bytes.size()) Bytes.resize(Bytes.size() * 2);
+    ssize_t n = ::read(fd, Bytes.data() + have, Bytes.size() - have);
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = errno;
       ::close(fd);
+      Bytes.clear();
       return e;
     }
     if (n == 0) break;
-    Bytes.append(buf, static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
   }
+  Bytes.resize(have);
   ::close(fd);
   return 0;
 }

@@ -156,6 +156,55 @@ def visit(program, cfg, folder, kind, env, keys, abouts, rest):
     return out
 
 
+def drain_until(sock, marker, patience=120.0):
+    """Reads until `marker` arrives (or the end of the line when it is None),
+    keeping only a tail: the same reader for the door, the floor and cat, so
+    that the reader costs them all the same. Returns the bytes read."""
+    buf = bytearray(1 << 20)
+    view = memoryview(buf)
+    tail = b""
+    got = 0
+    deadline = time.monotonic() + patience
+    while True:
+        if not select.select([sock], [], [], max(0.0, deadline - time.monotonic()))[0]:
+            raise TimeoutError("the big screen file did not arrive")
+        n = sock.recv_into(view)
+        if n == 0:
+            if marker is None:
+                return got
+            raise EOFError("the line closed")
+        got += n
+        if marker is not None:
+            seen = tail + bytes(view[:n])
+            if marker in seen:
+                return got
+            tail = seen[-len(marker):]
+
+
+def file_visit(program, cfg, folder, env):
+    """ENTER at the menu to the pause prompt after the big About page, over TCP."""
+    proc, line, began = start(program, cfg, folder, "tcp", env)
+    line.send(CLIENT_HELLO)
+    line.expect(b"\x1b[6n")
+    line.send(b"\x1b[12;40R")
+    line.expect(b" Press (")
+    line.send(b"\r")
+    line.expect(b"Your Choice? ")
+    time.sleep(0.05)
+    t = time.monotonic()
+    line.send(b"\r")
+    drain_until(line.sock, b" Press (")
+    took = time.monotonic() - t
+    line.seen = bytearray()
+    line.cursor = 0
+    line.send(b"\r")
+    line.expect(b"Your Choice? ")
+    line.send(b"r")
+    line.expect(PROMPT)
+    finish(proc, line)
+    return took
+
+
 def first_byte(program, cfg, folder, kind, env):
     proc, line, began = start(program, cfg, folder, kind, env)
     line.read_some(time.monotonic() + 30)
@@ -170,12 +219,7 @@ def cat_time(path, kind):
     began = time.monotonic()
     proc = subprocess.Popen(["cat", path], stdout=door_end.fileno(), close_fds=True)
     door_end.close()
-    got = 0
-    while True:
-        data = caller_end.recv(1 << 20)
-        if not data:
-            break
-        got += len(data)
+    drain_until(caller_end, None)
     proc.wait()
     caller_end.close()
     return time.monotonic() - began
@@ -258,8 +302,7 @@ def main():
             file_times["cat"].append(cat_time(big_path, "tcp"))
             for name, path in programs.items():
                 cfg, folder = cfgs[name]
-                got = visit(path, cfg, folder, "tcp", env, 0, 1, 0.0)
-                file_times[name] += got["about"]
+                file_times[name].append(file_visit(path, cfg, folder, env))
     finally:
         load_after = os.getloadavg()
         shutil.rmtree(root, ignore_errors=True)

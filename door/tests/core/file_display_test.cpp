@@ -153,6 +153,30 @@ TEST_F(FileDisplay, LinesEndAtCrLfCrOrLfAndTheFileAtItsEndOfFileByte) {
   EXPECT_EQ(ScreenFileLines(""), (V{}));
 }
 
+// The one-pass reading of a file to be sent whole: the same lines, joined,
+// and the same verdict as reading it line by line.
+TEST_F(FileDisplay, OnePassScanAndJoinAgreeWithTheLines) {
+  const char* const cases[] = {
+      "a\r\nb\r\n", "a\nb", "a\r\r\nb\n\n", "pic\r\n\x1aSAUCE00 \x1b[s", "", "\r\n", "\r", "x\x1b[",
+      "\x1b[A", "ab\r\n\x1b\r\n[s", "\x1b[2A\r\n\x1b[u", "one\x1b[s\ntwo\rthree", "\x1b\x1b[d",
+  };
+  for (const char* c : cases) {
+    const std::string contents(c);
+    std::string joined;
+    bool positioned = false;
+    const std::vector<std::string> lines = ScreenFileLines(contents);
+    for (const std::string& line : lines) {
+      joined += line;
+      positioned = positioned || IsPositionedAnsiLine(line);
+    }
+    const ScreenFileScan scan = ScanScreenFile(contents);
+    EXPECT_EQ(scan.Positioned, positioned) << contents;
+    std::string whole = contents.substr(0, scan.End);
+    EXPECT_EQ(JoinScreenFileLines(whole), lines.size()) << contents;
+    EXPECT_EQ(whole, joined) << contents;
+  }
+}
+
 TEST_F(FileDisplay, EachSideGetsTheFileOnlyWhenItShould) {
   WriteFile("a.txt", Lines(3));
   Caller.LocalOnly = 1;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "base/clock.h"
+#include "base/session_output.h"
 #include "core/file_display.h"
 #include "door_fixture.h"
 
@@ -107,6 +108,18 @@ TEST_F(HeldSendTest, ALossTheWriteFindsEndsTheVisitBeforeTheWait) {
   EXPECT_EQ(fake->TimeText(), "12:00:05");
   EXPECT_NE(platform::Screen().Text().find("Carrier lost ..."), std::string::npos);
   EXPECT_EQ(fake->lineCloseCount, 1);
+}
+
+TEST_F(HeldSendTest, APieceManyPacketsLongGoesOutAtOnceAfterWhatIsHeld) {
+  SetSendHolding(true);
+  WriteCaller("before ");
+  const std::string big(200000, 'x');
+  WriteCaller(big);
+  EXPECT_EQ(fake->sendCount, 2);
+  EXPECT_EQ(fake->sent, "before " + big);
+  WriteCaller(" after");
+  SerialFlush();
+  EXPECT_EQ(fake->sent, "before " + big + " after");
 }
 
 TEST_F(HeldSendTest, AMutedLineDropsWhatIsHeld) {
