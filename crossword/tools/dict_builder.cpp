@@ -233,7 +233,7 @@ bool denied_word(const std::string& w) {
         "darkies", "pickaninny", "sambo", "coolie", "coolies", "kraut", "krauts", "hun", "huns", "hymie",
         "yid", "yids", "sheeny", "sheenie", "raghead", "towelhead", "wog", "wogs", "honky", "honkie",
         "redskin", "redskins", "squaw", "squaws", "half-breed", "halfbreed", "beaner", "beaners", "polack",
-        "polacks", "greaser", "greasers", "paki", "pakis", "jigaboo", "hottentot", "faggot", "faggots", "fag",
+        "polacks", "greaser", "greasers", "paki", "pakis", "gyp", "gyps", "gypped", "gypping", "arse", "arses", "jigaboo", "hottentot", "faggot", "faggots", "fag",
         "fags", "dyke", "dykes", "tranny", "retard", "retards", "spaz", "mongoloid",
         // Obscenities and what a newspaper puzzle would not print as a clue.
         "fuck", "fucks", "fucked", "fucking", "fucker", "fuckers", "motherfucking", "shit", "shits", "shitting",
@@ -347,6 +347,57 @@ static std::string last_word(const std::string& text) {
     return last;
 }
 
+// The first part of a long definition that is a clue of its own, or "".
+std::string Builder::first_piece(const std::string& text, size_t longest) const {
+    static const std::set<std::string> starts = {"that", "which", "who", "whom", "whose", "where", "when",
+                                                 "usually", "especially", "often", "typically", "used",
+                                                 "having", "with", "by", "for", "from"};
+    std::vector<size_t> cuts;  // where a piece would end
+    std::string w;
+    size_t word_start = 0, words = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char ch = i < text.size() ? text[i] : ' ';
+        if (std::isalpha(static_cast<unsigned char>(ch))) {
+            if (w.empty()) word_start = i;
+            w.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+            continue;
+        }
+        if (!w.empty()) {
+            ++words;
+            // Not before a participle: "The adult male singing voice" is
+            // no "The adult male".
+            if (words >= 3 && word_start >= 2 && text[word_start - 1] == ' ' && starts.count(w))
+                cuts.push_back(word_start - 1);
+            w.clear();
+        }
+        if (ch == ',' && i + 1 < text.size() && text[i + 1] == ' ') cuts.push_back(i);
+    }
+    for (size_t cut : cuts) {
+        if (cut < 8 || cut > longest) continue;
+        const std::string piece = text.substr(0, cut);
+        if (std::count(piece.begin(), piece.end(), '(') != std::count(piece.begin(), piece.end(), ')')) continue;
+        if (piece.rfind("To ", 0) != 0 && !ends_in_noun(piece)) continue;
+        // "Any feature" and "A symbol, especially a symbol" say nothing.
+        if (piece.rfind("Any ", 0) == 0) continue;
+        const std::string last = last_word(piece);
+        std::string lower_piece;
+        for (char ch : piece) lower_piece.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+        if (lower_piece.find(" " + last + " ") != std::string::npos || lower_piece.rfind(last + " ", 0) == 0) continue;
+        // A relative clause cut short: "The facility where wild animals are".
+        bool relative = false;
+        for (const char* r : {" where ", " which ", " that ", " who ", " whose ", " when "})
+            relative = relative || piece.find(r) != std::string::npos;
+        if (relative) continue;
+        // "An island", "A man-made receptacle" say too little: three
+        // words at least besides the article.
+        const size_t spaces = static_cast<size_t>(std::count(piece.begin(), piece.end(), ' '));
+        const bool article = piece.rfind("A ", 0) == 0 || piece.rfind("An ", 0) == 0 || piece.rfind("The ", 0) == 0;
+        if (spaces < (article ? 3u : 2u)) continue;
+        return piece;
+    }
+    return "";
+}
+
 // True when a piece of a definition ends where a clue may end: in a noun
 // that is no function word ("Point formed by two" and "Cook beforehand so"
 // do not, though WordNet has nouns "two" and "so").
@@ -357,7 +408,14 @@ bool Builder::ends_in_noun(const std::string& piece) const {
         "esp", "etc", "who", "which", "given", "used", "called", "is", "are", "was", "were", "be", "been",
         "several", "various", "certain", "other", "such"};
     const std::string last = last_word(piece);
-    return !last.empty() && !function_words.count(last) && (nouns_.empty() || nouns_.count(last));
+    if (last.empty() || function_words.count(last)) return false;
+    if (nouns_.empty() || nouns_.count(last)) return true;
+    // A plural: "snakes", "boxes", "cities".
+    auto known = [&](const std::string& one) { return one.size() >= 2 && nouns_.count(one) > 0; };
+    const size_t n = last.size();
+    return n > 3 && last[n - 1] == 's' &&
+           (known(last.substr(0, n - 1)) || known(last.substr(0, n - 2)) ||
+            (last.compare(n - 3, 3, "ies") == 0 && known(last.substr(0, n - 3) + "y")));
 }
 
 void Builder::add(const std::string& word, const std::string& clue, int source, int rank, int sense, int kind) {
@@ -365,6 +423,12 @@ void Builder::add(const std::string& word, const std::string& clue, int source, 
     // A slur in the grid gets no clue that explains it.
     if (answer.empty() || always_denied(answer)) return;
     const std::string text = clean_clue(clue);
+    // Too long for a clue: its first part may be one.
+    if (text.empty() && clue.size() > kMaxClue) {
+        const std::string piece = first_piece(fold_ascii(clue), 70);
+        if (!piece.empty() && piece.size() < clue.size()) add(word, piece, source, rank, sense, kind);
+        return;
+    }
     if (text.size() < 2 || holds_answer(text, answer) || offensive(text) || dictionary_fragment(text)) return;
     // A definition too long for a clue was cut at a comma: keep the piece
     // only where it ends in a noun ("The soft and curled, or crisped" no).
@@ -386,53 +450,8 @@ void Builder::add(const std::string& word, const std::string& clue, int source, 
     // verse"), where the piece ends in a noun or is a verb's phrase ("A
     // spongy, morbid ..." leaves no clue).
     if (text.size() > 40) {
-        static const std::set<std::string> starts = {"that", "which", "who", "whom", "whose", "where", "when",
-                                                     "usually", "especially", "often", "typically", "used",
-                                                     "having", "with", "by", "for", "from"};
-        std::vector<size_t> cuts;  // where a piece would end
-        std::string w;
-        size_t word_start = 0, words = 0;
-        for (size_t i = 0; i <= text.size(); ++i) {
-            const char ch = i < text.size() ? text[i] : ' ';
-            if (std::isalpha(static_cast<unsigned char>(ch))) {
-                if (w.empty()) word_start = i;
-                w.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
-                continue;
-            }
-            if (!w.empty()) {
-                ++words;
-                // Not before a participle: "The adult male singing voice" is
-                // no "The adult male".
-                if (words >= 3 && word_start >= 2 && text[word_start - 1] == ' ' && starts.count(w))
-                    cuts.push_back(word_start - 1);
-                w.clear();
-            }
-            if (ch == ',' && i + 1 < text.size() && text[i + 1] == ' ') cuts.push_back(i);
-        }
-        for (size_t cut : cuts) {
-            if (cut < 8 || cut > 40) continue;
-            const std::string piece = text.substr(0, cut);
-            if (std::count(piece.begin(), piece.end(), '(') != std::count(piece.begin(), piece.end(), ')')) continue;
-            if (piece.rfind("To ", 0) != 0 && !ends_in_noun(piece)) continue;
-            // "Any feature" and "A symbol, especially a symbol" say nothing.
-            if (piece.rfind("Any ", 0) == 0) continue;
-            const std::string last = last_word(piece);
-            std::string lower_piece;
-            for (char ch : piece) lower_piece.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
-            if (lower_piece.find(" " + last + " ") != std::string::npos || lower_piece.rfind(last + " ", 0) == 0) continue;
-            // A relative clause cut short: "The facility where wild animals are".
-            bool relative = false;
-            for (const char* r : {" where ", " which ", " that ", " who ", " whose ", " when "})
-                relative = relative || piece.find(r) != std::string::npos;
-            if (relative) continue;
-            // "An island", "A man-made receptacle" say too little: three
-            // words at least besides the article.
-            const size_t spaces = static_cast<size_t>(std::count(piece.begin(), piece.end(), ' '));
-            const bool article = piece.rfind("A ", 0) == 0 || piece.rfind("An ", 0) == 0 || piece.rfind("The ", 0) == 0;
-            if (spaces < (article ? 3u : 2u)) continue;
-            add(word, piece, source, rank, sense, given);
-            break;
-        }
+        const std::string piece = first_piece(text);
+        if (!piece.empty()) add(word, piece, source, rank, sense, given);
     }
 }
 

@@ -146,6 +146,7 @@ private:
     void note_capital(const std::vector<std::string>& words, const std::string& gloss);
     std::string plural_definition(const std::string& def) const;
     bool ends_in_noun(const std::string& piece) const;
+    std::string first_piece(const std::string& text, size_t longest = 40) const;
     // True when WordNet knows `word` as an adjective.
     bool adjective_base(const std::string& word) const;
     // True when a phrase starts with a verb ("move fast", "to bring").

@@ -216,6 +216,11 @@ TEST(DictQuality, WeakerKindsOfClueOnlyWhereBetterOnesAreFew) {
     b.add("cusp", "Point formed by two intersecting curves of some kind", dict::WordNet, 0, 10);
     EXPECT_EQ(clues_of(b, "stanza"), (std::vector<std::string>{"A fixed number of lines of verse", "Heroic ___"}));
     EXPECT_EQ(clues_of(b, "cusp"), std::vector<std::string>{"Point formed by two intersecting curves of some kind"});
+    // A definition too long for a clue gives its first part.
+    b.add_noun("snake");
+    b.add("cobra", "venomous Asiatic and African elapid snakes that can expand the skin of the neck into a hood",
+          dict::WordNet, 0, 16);
+    EXPECT_EQ(clues_of(b, "cobra"), std::vector<std::string>{"Venomous Asiatic and African elapid snakes"});
     // A computing acronym only where nothing else clues the word.
     b.add("ovid", "Object, View, and Interaction Design (abbr.)", dict::Acronyms, 5, 11, dict::LastResort);
     b.add("ovid", "Roman poet remembered for his elegiac verses on love", dict::WordNet, 0, 12);
