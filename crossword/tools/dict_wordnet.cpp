@@ -48,7 +48,17 @@ std::string display_word(std::string w) {
 
 // The first definition of a gloss: up to the first ";" outside quotes,
 // without the examples in quotes.
-std::string first_definition(const std::string& gloss) {
+std::string first_definition(const std::string& gloss_in) {
+    // A field label before a colon ("printing: cancel, as of a correction")
+    // is no definition.
+    std::string gloss = gloss_in;
+    const size_t colon = gloss.find(':');
+    const size_t first = gloss.find_first_not_of(' ');
+    if (colon != std::string::npos && first != std::string::npos && colon > first &&
+        gloss.substr(first, colon - first).find_first_not_of("abcdefghijklmnopqrstuvwxyz ") == std::string::npos &&
+        std::count(gloss.begin() + static_cast<long>(first), gloss.begin() + static_cast<long>(colon), ' ') <= 1 &&
+        gloss.find_first_not_of(' ', colon + 1) != std::string::npos && gloss[gloss.find_first_not_of(' ', colon + 1)] != '"')
+        gloss.erase(0, colon + 1);
     std::string out;
     bool quoted = false;
     for (char ch : gloss) {
