@@ -138,6 +138,15 @@ class Harness:
                 node.expecting = None
                 self.advance(node)
 
+    def pump(self):
+        """Serves what is due and what has arrived, without waiting."""
+        now = time.monotonic()
+        while self.timers and self.timers[0][0] <= now:
+            _, _, node, what = heapq.heappop(self.timers)
+            what(node)
+        for key, _ in self.sel.select(0):
+            self.on_readable(key.data)
+
     def run_until(self, done, deadline):
         """Runs the event loop until done() or the deadline."""
         while not done():
@@ -271,6 +280,9 @@ def main():
     ap.add_argument("--quick", action="store_true",
                     help="a short run: 20 nodes, 3 broken ones, 3 s typing, 5 s idle")
     ap.add_argument("--keep", action="store_true", help="keep the BBS folder afterwards")
+    ap.add_argument("--start-all-first", action="store_true",
+                    help="start every door before answering any caller (the old harness; at many nodes "
+                         "doors then give up on their ANSI question before it is answered)")
     args = ap.parse_args()
     args.reva, args.data = os.path.abspath(args.reva), os.path.abspath(args.data)
     if args.quick:
@@ -329,6 +341,9 @@ def main():
         node.script = h.script(node)
         if not node.broken:
             h.advance(node)
+        # A BBS answers each caller while it starts the next door.
+        if not args.start_all_first:
+            h.pump()
     listener.close()
     started = time.monotonic() - began
 
