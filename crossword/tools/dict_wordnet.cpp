@@ -237,6 +237,11 @@ bool compares(const std::string& a) {
             return false;
     // "bats", "nuts": no "batser".
     if (a.back() == 's' && a.compare(a.size() - 2, 2, "ss") != 0) return false;
+    // Adjectives that do not compare: no "oner", "samer".
+    static const std::set<std::string> absolute = {"one", "two", "three", "four", "five", "six", "seven", "eight",
+                                                   "nine", "ten", "own", "same", "main", "mere", "sole", "prime",
+                                                   "chief", "next", "last", "only", "whole", "dead", "first", "due"};
+    if (absolute.count(a)) return false;
     return takes_er(a);
 }
 
@@ -437,7 +442,10 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
                     if (named.empty()) continue;
                     about.clear();
                 }
-                if (parts_of.size() >= 2 && parts_of.size() <= 4 && word.size() <= 28) {
+                // "Hulsea nana", "genus Emilia": a Latin name's blank is no clue.
+                const bool latin = (s.lexfile == 5 || s.lexfile == 20 || word.rfind("genus ", 0) == 0) &&
+                                   (is_name(word) || word.rfind("genus ", 0) == 0);
+                if (!latin && parts_of.size() >= 2 && parts_of.size() <= 4 && word.size() <= 28) {
                     const int sense = new_sense();
                     for (size_t i = 0; i < parts_of.size(); ++i) {
                         // "cat's-ear" has no blank for CATS.

@@ -261,7 +261,8 @@ void write_wordnet(const TempDir& dir) {
               "00000700 14 n 02 NATO 0 North_Atlantic_Treaty_Organization 0 000 | an alliance\n"
               "00000800 04 n 01 sooth 0 001 ;u 00000170 n 0000 | truth\n"
               "00000810 04 n 01 sooth 0 000 | the plain fact\n"
-              "00000900 04 n 01 stet 0 000 | printing: a mark that cancels a correction\n");
+              "00000900 04 n 01 stet 0 000 | printing: a mark that cancels a correction\n"
+              "00001000 20 n 01 Hulsea_nana 0 000 | a small alpine plant\n");
     dir.write("index.noun",
               "chinaman n 1 1 ;u 1 0 00000200\noriental n 2 0 2 2 00000250 00000200\njena n 1 1 @i 1 0 00000310\n"
               "grave n 2 1 @ 2 2 00000420 00000410\nella_fitzgerald n 1 0 1 0 00000500\n"
@@ -295,6 +296,7 @@ TEST(DictQuality, WordNetUsageMarksBlanksAndKinds) {
     EXPECT_TRUE(has(chosen.at("nato"), "North Atlantic Treaty Organization (abbr.)"));
     EXPECT_EQ(chosen.at("sooth").front(), "The plain fact") << "an archaic sense ranks below a common one";
     EXPECT_EQ(chosen.at("stet"), std::vector<std::string>{"A mark that cancels a correction"}) << "no field label";
+    EXPECT_EQ(chosen.count("nana"), 0u) << "no blank of a Latin name: \"Hulsea ___\"";
 }
 
 TEST(DictQuality, SmallerSources) {
