@@ -64,9 +64,17 @@ size_t JoinScreenFileLines(std::string& Text) {
   size_t lines = 0, to = 0, at = 0;
   const size_t n = Text.size();
   char* p = Text.data();
+  // The next CR and the next LF at or after `at` (n for none), each searched
+  // again only once passed, so that the text is looked at once.
+  auto next = [&](char c) {
+    const void* hit = std::memchr(p + at, c, n - at);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - p) : n;
+  };
+  size_t cr = next('\r'), lf = next('\n');
   while (at < n) {
-    size_t stop = at;
-    while (stop < n && p[stop] != '\r' && p[stop] != '\n') ++stop;
+    if (cr < at) cr = next('\r');
+    if (lf < at) lf = next('\n');
+    const size_t stop = cr < lf ? cr : lf;
     if (to != at) std::memmove(p + to, p + at, stop - at);
     to += stop - at;
     ++lines;

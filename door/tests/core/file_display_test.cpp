@@ -159,6 +159,7 @@ TEST_F(FileDisplay, OnePassScanAndJoinAgreeWithTheLines) {
   const char* const cases[] = {
       "a\r\nb\r\n", "a\nb", "a\r\r\nb\n\n", "pic\r\n\x1aSAUCE00 \x1b[s", "", "\r\n", "\r", "x\x1b[",
       "\x1b[A", "ab\r\n\x1b\r\n[s", "\x1b[2A\r\n\x1b[u", "one\x1b[s\ntwo\rthree", "\x1b\x1b[d",
+      "\r\r\r", "\n\r\n\r", "x\ny\rz\r\n\n\rw",
   };
   for (const char* c : cases) {
     const std::string contents(c);
