@@ -171,6 +171,26 @@ std::vector<std::string> Builder::stems(const std::string& word) {
     return out;
 }
 
+std::string Builder::puzzle_style(const std::string& definition) {
+    if (definition.find('_') != std::string::npos) return definition;
+    for (const char* lead : {"A ", "An ", "The ", "a ", "an ", "the "}) {
+        const size_t n = std::char_traits<char>::length(lead);
+        if (definition.compare(0, n, lead) != 0) continue;
+        std::string rest = definition.substr(n);
+        // Two words at least after it, the first an ordinary lower-case one
+        // ("The Hague", "A la carte" keep theirs).
+        const size_t space = rest.find(' ');
+        if (space == std::string::npos || rest.empty() || !std::islower(static_cast<unsigned char>(rest[0])))
+            return definition;
+        const std::string first = rest.substr(0, space);
+        if (first == "la" || first == "le" || first == "cappella" || first == "priori" || first == "posteriori")
+            return definition;
+        rest[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+        return rest;
+    }
+    return definition;
+}
+
 bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
     std::vector<std::string> words(1);
     for (unsigned char ch : clue) {
@@ -202,6 +222,21 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
         if ((words.size() == 1 ? w.size() >= 3 && clue.find('_') == std::string::npos : w.size() >= 4) &&
             near_spelling(w, answer))
             return true;
+    // The answer less a common prefix ("Set again" for RESET, "Do over" for
+    // UNDO is fine: two letters): a clue word of three letters or more that
+    // is what the prefix was put on, or a form of it.
+    for (const char* prefix : {"re", "un", "de", "dis", "pre", "mis", "non", "over", "out", "under", "sub", "co"}) {
+        const size_t n = std::char_traits<char>::length(prefix);
+        if (answer.size() < n + 3 || answer.compare(0, n, prefix) != 0) continue;
+        const std::string rest = answer.substr(n);
+        const std::vector<std::string> rest_stems = stems(rest);
+        for (const std::string& w : words) {
+            if (w.size() < 3) continue;
+            if (w == rest) return true;
+            for (const std::string& s : stems(w))
+                if (std::find(rest_stems.begin(), rest_stems.end(), s) != rest_stems.end()) return true;
+        }
+    }
     // Same stem: a word of the clue that is a form of the answer or of the
     // answer's base ("fig" for figs, "writes" for writer, "Oman" for omani).
     const std::vector<std::string> mine = stems(answer);

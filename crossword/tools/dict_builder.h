@@ -92,6 +92,11 @@ public:
     // A new sense number for add().
     int new_sense() { return ++senses_; }
 
+    // A source's definition the way a puzzle words it: no leading "A",
+    // "An" or "The" ("A tall perennial woody plant": "Tall perennial woody
+    // plant"); a blank or a phrase such as "A la carte" stays as it is.
+    static std::string puzzle_style(const std::string& definition);
+
     // True when a clue holds a word no puzzle page should print.
     static bool offensive(const std::string& clue);
     // True for a cross-reference or a broken piece of a definition rather than a clue.

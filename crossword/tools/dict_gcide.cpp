@@ -441,7 +441,7 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
             // place, after WordNet's commonest senses.
             for (size_t k = 0; k < senses.size(); ++k) {
                 const std::string& sense = senses[k];
-                add(h, sense, Gcide, static_cast<int>(k), new_sense(), obsolete_sense[k] ? Weak : -1);
+                add(h, puzzle_style(sense), Gcide, static_cast<int>(k), new_sense(), obsolete_sense[k] ? Weak : -1);
                 if (obsolete_sense[k] || !lends) continue;
                 BaseClues one;
                 one.definitions.push_back(sense);
@@ -465,7 +465,7 @@ bool Builder::read_gcide(const std::string& path, std::string& error) {
         const auto it = first_senses.find(target);
         if (it == first_senses.end()) continue;
         const int sense = new_sense();
-        for (const std::string& text : it->second) add(word, text, Gcide, 1, sense, Definition);
+        for (const std::string& text : it->second) add(word, puzzle_style(text), Gcide, 1, sense, Definition);
     }
     return true;
 }

@@ -289,6 +289,21 @@ std::string short_description(const std::string& gloss) {
     return g.find(' ') != std::string::npos ? g : "";
 }
 
+// The role a person's short description names, without the nationality:
+// "U.S. playwright" -> "Playwright", "Japanese army officer" -> "Officer";
+// "" when the description names no role one word can carry.
+std::string person_role(const std::string& about) {
+    const size_t space = about.rfind(' ');
+    std::string role = about.substr(space == std::string::npos ? 0 : space + 1);
+    if (role.size() < 4 || !std::islower(static_cast<unsigned char>(role[0]))) return "";
+    for (char ch : role)
+        if (!std::isalpha(static_cast<unsigned char>(ch))) return "";
+    static const std::set<std::string> vague = {"leader", "person", "figure", "man", "woman", "family", "member"};
+    if (vague.count(role)) return "";
+    role[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(role[0])));
+    return role;
+}
+
 // The words of a phrase and what separates them ("bye-bye": "bye", "-",
 // "bye").
 void split_phrase(const std::string& phrase, std::vector<std::string>& words, std::vector<std::string>& gaps) {
@@ -497,7 +512,7 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
                     base.synonyms.push_back(other);
                 }
             if (!s.gloss.empty()) {
-                add(word, s.gloss, WordNet, rank, sense, weak ? Weak : -1);
+                add(word, puzzle_style(s.gloss), WordNet, rank, sense, weak ? Weak : -1);
                 base.definitions.push_back(s.gloss);
             }
             // A person's or a place's name alone: what it is, in short
@@ -505,6 +520,20 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
             if ((person || place) && word.find(' ') == std::string::npos) {
                 const std::string about = short_description(s.gloss);
                 if (!about.empty() && about != s.gloss) add(word, about, WordNet, rank, sense, weak ? Weak : Definition);
+                // A surname the synset also holds with a first name ("Odets",
+                // "Clifford Odets"): "Playwright Clifford", the role without
+                // the nationality, which alone is too vague.
+                if (person && !about.empty()) {
+                    const std::string role = person_role(about);
+                    for (const std::string& other : s.words) {
+                        const size_t space = other.find(' ');
+                        if (role.empty() || space == std::string::npos || other.find(' ', space + 1) != std::string::npos ||
+                            other.compare(space + 1, std::string::npos, word) != 0 || !is_name(other))
+                            continue;
+                        add(word, role + " " + other.substr(0, space), WordNet, rank, sense, weak ? Weak : Synonym);
+                        break;
+                    }
+                }
             }
             if (!kind.empty()) {
                 add(word, "Kind of " + kind, WordNet, rank, sense, Weak);

@@ -192,9 +192,9 @@ TEST(DictBuilder, GcideSourceGivesHeadwordsSensesAndInflectedForms) {
     ASSERT_TRUE(b.read_gcide(dir.file("g.dict"), error)) << error;
     b.derive_inflections();
     const auto chosen = b.chosen();
-    EXPECT_EQ(chosen.at("ort"), (std::vector<std::string>{"A morsel left at a meal"}));
+    EXPECT_EQ(chosen.at("ort"), (std::vector<std::string>{"Morsel left at a meal"}));
     const auto& era = chosen.at("era");
-    EXPECT_NE(std::find(era.begin(), era.end(), "A fixed point of time, usually an epoch"), era.end());
+    EXPECT_NE(std::find(era.begin(), era.end(), "Fixed point of time, usually an epoch"), era.end());
     const auto& eras = chosen.at("eras");
     EXPECT_NE(std::find(eras.begin(), eras.end(), "Periods of time reckoned from some date"), eras.end());
     EXPECT_NE(chosen.count("orts"), 0u);

@@ -81,6 +81,10 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         {"yipes", "Yikes!", true, "a letter changed makes another word"},
         {"saber", "Sabre", false, "a spelling of the answer"},
         {"iran", "Iraq's neighbor", true, "a near spelling inside a longer clue"},
+        {"reset", "Set again", false, "the answer less a prefix"},
+        {"mislead", "Leads astray", false, "a form of the answer less a prefix"},
+        {"remark", "Comment", true, "a prefix's letters with nothing of the rest"},
+        {"undo", "Do over", true, "what is left after the prefix is too short to count"},
         // Slurs and words no page prints.
         {"oriental", "Chinaman", false, "a slur"},
         {"japanese", "Nip", false, "a slur that is also a word, as the whole clue"},
@@ -111,6 +115,24 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         b.add("lode", piece, dict::Gcide);
         EXPECT_EQ(clues_of(b, "lode"), std::vector<std::string>{}) << piece;
     }
+}
+
+TEST(DictQuality, DefinitionsInPuzzleStyle) {
+    struct Case {
+        const char* definition;
+        const char* clue;
+    };
+    const Case cases[] = {
+        {"A tall perennial woody plant", "Tall perennial woody plant"},
+        {"An egg-filled ovary", "Egg-filled ovary"},
+        {"the plain fact", "Plain fact"},
+        {"The Hague", "The Hague"},          // a name keeps its article
+        {"A la carte", "A la carte"},        // a foreign phrase too
+        {"An animal", "An animal"},          // one word would be left
+        {"A ___ of the mind", "A ___ of the mind"},
+        {"Tall woody plant", "Tall woody plant"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Builder::puzzle_style(c.definition), c.clue) << c.definition;
 }
 
 TEST(DictQuality, StemsOfAWord) {
@@ -256,6 +278,7 @@ void write_wordnet(const TempDir& dir) {
               "00000430 06 n 01 tomb 0 000 | a place of burial\n"
               "00000500 18 n 02 Fitzgerald 0 Ella_Fitzgerald 0 001 @i 00000510 n 0000 | United States jazz singer (1917-1996)\n"
               "00000510 18 n 01 singer 0 000 | a person who sings\n"
+              "00000520 18 n 02 Odets 0 Clifford_Odets 0 001 @i 00000510 n 0000 | United States playwright (1906-1963)\n"
               "00000600 15 n 02 Tripoli 0 capital_of_Libya 0 001 @i 00000610 n 0000 | the capital of Libya\n"
               "00000610 15 n 01 city 0 000 | a large town\n"
               "00000700 14 n 02 NATO 0 North_Atlantic_Treaty_Organization 0 000 | an alliance\n"
@@ -290,12 +313,13 @@ TEST(DictQuality, WordNetUsageMarksBlanksAndKinds) {
     EXPECT_FALSE(has(chosen.at("jena"), "Kind of battle")) << "an instance is no kind of battle";
     EXPECT_FALSE(has(chosen.at("grave"), "Kind of death")) << "\"Kind of\" only among concrete things";
     EXPECT_TRUE(has(chosen.at("ella"), "___ Fitzgerald, U.S. jazz singer"));
+    EXPECT_EQ(chosen.at("odets").front(), "Playwright Clifford") << "a surname by role and first name first";
     EXPECT_TRUE(has(chosen.at("hoc"), "Ad ___"));
     EXPECT_TRUE(has(chosen.at("ad"), "___ hoc"));
     EXPECT_TRUE(has(chosen.at("libya"), "Tripoli, capital of ___"));
     EXPECT_TRUE(has(chosen.at("nato"), "North Atlantic Treaty Organization (abbr.)"));
-    EXPECT_EQ(chosen.at("sooth").front(), "The plain fact") << "an archaic sense ranks below a common one";
-    EXPECT_EQ(chosen.at("stet"), std::vector<std::string>{"A mark that cancels a correction"}) << "no field label";
+    EXPECT_EQ(chosen.at("sooth").front(), "Plain fact") << "an archaic sense ranks below a common one";
+    EXPECT_EQ(chosen.at("stet"), std::vector<std::string>{"Mark that cancels a correction"}) << "no field label";
     EXPECT_EQ(chosen.count("nana"), 0u) << "no blank of a Latin name: \"Hulsea ___\"";
 }
 
@@ -358,7 +382,7 @@ TEST(DictQuality, GcideEntriesThatAreOldFormsOfAnotherWordGiveNoClue) {
     Builder b;
     std::string error;
     ASSERT_TRUE(b.read_gcide(dir.file("g.dict"), error)) << error;
-    EXPECT_EQ(clues_of(b, "tare"), std::vector<std::string>{"A weed that grows among wheat"});
+    EXPECT_EQ(clues_of(b, "tare"), std::vector<std::string>{"Weed that grows among wheat"});
     EXPECT_EQ(clues_of(b, "mores"), std::vector<std::string>{"Customs"}) << "the language label \"[L.]\" is no accent";
 }
 
