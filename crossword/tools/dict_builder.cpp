@@ -191,6 +191,27 @@ std::string Builder::puzzle_style(const std::string& definition) {
     return definition;
 }
 
+void Builder::note_use(const std::string& lemma, bool tagged) {
+    bool& used = used_[lemma];
+    used = used || tagged;
+}
+
+bool Builder::rare_word(const std::string& word) const {
+    std::string low;
+    for (char ch : word) {
+        if (!std::isalpha(static_cast<unsigned char>(ch))) return false;
+        low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    }
+    bool rare = false;
+    for (const std::string& s : stems(low)) {
+        const auto it = used_.find(s);
+        if (it == used_.end()) continue;
+        if (it->second) return false;
+        rare = true;
+    }
+    return rare;
+}
+
 bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
     std::vector<std::string> words(1);
     for (unsigned char ch : clue) {
@@ -739,6 +760,7 @@ std::map<std::string, std::vector<std::string>> Builder::chosen() const {
             if (c.kind == LastResort && other) continue;
             if (c.source == Gcide && (wordnet >= 2 || (wordnet >= 1 && c.rank >= 1)))
                 c.kind = std::min(c.kind + 2, static_cast<int>(Weak));
+            if (c.source != Handmade && c.kind < Weak && rare_word(c.text)) c.kind = Weak;
             sorted.push_back(c);
         }
         // The best kinds of clue first, then the common senses, short before long.

@@ -97,6 +97,13 @@ public:
     // plant"); a blank or a phrase such as "A la carte" stays as it is.
     static std::string puzzle_style(const std::string& definition);
 
+    // Records whether WordNet's tagged texts hold `lemma` (one word, lower
+    // case) in some sense: a one-word clue that is a word never seen there
+    // ("Chicane", "Gelt") ranks with the weak clues.
+    void note_use(const std::string& lemma, bool tagged);
+    // True when `word` (one word) or its stem is known only untagged.
+    bool rare_word(const std::string& word) const;
+
     // True when a clue holds a word no puzzle page should print.
     static bool offensive(const std::string& clue);
     // True for a cross-reference or a broken piece of a definition rather than a clue.
@@ -145,6 +152,7 @@ public:
 
 private:
     std::map<std::string, std::vector<Candidate>> candidates_;
+    std::map<std::string, bool> used_;  // lemma: seen in the tagged texts
     std::set<std::string> nouns_;
     std::set<std::string> verbs_;
     std::map<std::string, std::string> capitals_;  // country: its capital, from WordNet's places

@@ -289,6 +289,24 @@ std::string short_description(const std::string& gloss) {
     return g.find(' ') != std::string::npos ? g : "";
 }
 
+// True when `word` as part of speech `pos` has no sense seen in WordNet's
+// tagged texts while it has one as another part of speech.
+bool untagged_part(const std::unordered_map<char, std::unordered_map<std::string, Senses>>& index, char pos,
+                   const std::string& word) {
+    std::string lemma;
+    for (char ch : word) lemma.push_back(ch == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    const auto mine = index.find(pos);
+    if (mine == index.end()) return false;
+    const auto it = mine->second.find(lemma);
+    if (it == mine->second.end() || it->second.tagged > 0) return false;
+    for (const auto& [other, senses] : index) {
+        if (other == pos) continue;
+        const auto o = senses.find(lemma);
+        if (o != senses.end() && o->second.tagged > 0) return true;
+    }
+    return false;
+}
+
 // The role a person's short description names, without the nationality:
 // "U.S. playwright" -> "Playwright", "Japanese army officer" -> "Officer";
 // "" when the description names no role one word can carry.
@@ -384,6 +402,7 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
             std::string w = lemma;
             for (char& ch : w)
                 if (ch == '_') ch = ' ';
+            if (w.find(' ') == std::string::npos) note_use(lemma, senses.tagged > 0);
             if (part.pos == 'n') add_noun(w);
             if (part.pos == 'v') add_verb(w);
         }
@@ -439,6 +458,10 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
         for (const std::string& word : s.words) {
             bool rare = false;
             const int rank = sense_rank(index[pos], word, offset, rare);
+            // A part of speech never seen in the tagged texts where another
+            // is ("tree" the verb, "Corner", beside the noun): all its
+            // senses are rare.
+            if (!rare && untagged_part(index, pos, word)) rare = true;
             const bool weak = archaic || rare;
             // The words of a phrase, each clued by the phrase with a blank.
             if (word.find_first_of(" -") != std::string::npos) {

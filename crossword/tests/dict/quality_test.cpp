@@ -285,16 +285,19 @@ void write_wordnet(const TempDir& dir) {
               "00000800 04 n 01 sooth 0 001 ;u 00000170 n 0000 | truth\n"
               "00000810 04 n 01 sooth 0 000 | the plain fact\n"
               "00000900 04 n 01 stet 0 000 | printing: a mark that cancels a correction\n"
-              "00001000 20 n 01 Hulsea_nana 0 000 | a small alpine plant\n");
+              "00001000 20 n 01 Hulsea_nana 0 000 | a small alpine plant\n"
+              "00001100 20 n 01 tree 0 000 | a tall perennial woody plant\n");
     dir.write("index.noun",
               "chinaman n 1 1 ;u 1 0 00000200\noriental n 2 0 2 2 00000250 00000200\njena n 1 1 @i 1 0 00000310\n"
               "grave n 2 1 @ 2 2 00000420 00000410\nella_fitzgerald n 1 0 1 0 00000500\n"
               "nato n 1 0 1 1 00000700\nsooth n 2 1 ;u 2 2 00000810 00000800\ncapital_of_libya n 1 0 1 0 00000600\n"
-              "tripoli n 1 0 1 0 00000600\n");
+              "tripoli n 1 0 1 0 00000600\ntree n 1 0 1 1 00001100\n");
     dir.write("data.adv", "00000100 02 r 01 ad_hoc 0 000 | for the particular case at hand\n");
     dir.write("index.adv", "ad_hoc r 1 0 1 1 00000100\n");
-    for (const char* f : {"data.verb", "data.adj", "index.verb", "index.adj", "noun.exc", "verb.exc", "adj.exc", "adv.exc"})
-        dir.write(f, "");
+    // "tree": the noun seen in the tagged texts, the verb not.
+    dir.write("data.verb", "00000100 35 v 02 tree 0 corner 0 000 01 + 08 00 | force into a position\n");
+    dir.write("index.verb", "corner v 1 0 1 1 00000100\ntree v 1 0 1 0 00000100\n");
+    for (const char* f : {"data.adj", "index.adj", "noun.exc", "verb.exc", "adj.exc", "adv.exc"}) dir.write(f, "");
 }
 
 TEST(DictQuality, WordNetUsageMarksBlanksAndKinds) {
@@ -321,6 +324,26 @@ TEST(DictQuality, WordNetUsageMarksBlanksAndKinds) {
     EXPECT_EQ(chosen.at("sooth").front(), "Plain fact") << "an archaic sense ranks below a common one";
     EXPECT_EQ(chosen.at("stet"), std::vector<std::string>{"Mark that cancels a correction"}) << "no field label";
     EXPECT_EQ(chosen.count("nana"), 0u) << "no blank of a Latin name: \"Hulsea ___\"";
+    EXPECT_EQ(chosen.at("tree"), std::vector<std::string>{"Tall perennial woody plant"})
+        << "a part of speech never tagged where another is ranks as rare";
+}
+
+TEST(DictQuality, OneWordCluesThatAreRareWordsRankWeak) {
+    Builder b;
+    b.note_use("chicane", false);
+    b.note_use("trick", true);
+    b.note_use("maze", true);
+    EXPECT_TRUE(b.rare_word("Chicane"));
+    EXPECT_TRUE(b.rare_word("Chicanes")) << "a form of a rare word";
+    EXPECT_FALSE(b.rare_word("Mazed")) << "a form of a common word";
+    EXPECT_FALSE(b.rare_word("Trick"));
+    EXPECT_FALSE(b.rare_word("Unknown")) << "a word WordNet does not hold is not judged";
+    b.add("wile", "Chicane", dict::WordNet);
+    b.add("wile", "Trick", dict::WordNet, 1);
+    b.add("wile", "Clever scheme", dict::WordNet, 2);
+    const auto clues = clues_of(b, "wile");
+    EXPECT_FALSE(has(clues, "Chicane")) << "a rare word gives way to common clues";
+    EXPECT_TRUE(has(clues, "Trick"));
 }
 
 TEST(DictQuality, SmallerSources) {
