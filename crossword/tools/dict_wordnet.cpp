@@ -307,6 +307,26 @@ bool untagged_part(const std::unordered_map<char, std::unordered_map<std::string
     return false;
 }
 
+// True when `many` is a Latin plural of `one`: "maria" of "mare", "data"
+// of "datum", "loci" of "locus", "bases" of "basis", "foramina" of
+// "foramen", "larvae" of "larva", "indices" of "index".
+bool latin_plural(const std::string& one, const std::string& many) {
+    struct Rule {
+        const char* one;
+        const char* many;
+    };
+    static constexpr Rule rules[] = {{"e", "ia"},  {"um", "a"},  {"on", "a"},   {"us", "i"},
+                                     {"is", "es"}, {"en", "ina"}, {"a", "ae"}, {"ex", "ices"}, {"ix", "ices"}};
+    for (const Rule& r : rules) {
+        const size_t a = std::char_traits<char>::length(r.one), b = std::char_traits<char>::length(r.many);
+        if (one.size() <= a + 1 || many.size() <= b + 1) continue;
+        if (one.compare(one.size() - a, a, r.one) != 0 || many.compare(many.size() - b, b, r.many) != 0) continue;
+        if (one.compare(0, one.size() - a, many, 0, many.size() - b) == 0 && one.size() - a == many.size() - b)
+            return true;
+    }
+    return false;
+}
+
 // The role a person's short description names, without the nationality:
 // "U.S. playwright" -> "Playwright", "Japanese army officer" -> "Officer";
 // "" when the description names no role one word can carry.
@@ -516,6 +536,11 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
             });
             for (std::string other : s.words)
                 if (other != word) {
+                    // "mare" and its plural "maria" share a synset: neither
+                    // clues the other, the number would be wrong.
+                    if (pos == 'n' && (inflect_noun_plural(other) == word || inflect_noun_plural(word) == other ||
+                                       latin_plural(other, word) || latin_plural(word, other)))
+                        continue;
                     if (number && other.find_first_not_of("ivxlcdm") == std::string::npos)
                         for (char& ch : other) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
                     // A plant's or an animal's Latin name ("Trapa bicornis")

@@ -135,6 +135,27 @@ TEST(DictQuality, DefinitionsInPuzzleStyle) {
     for (const Case& c : cases) EXPECT_EQ(Builder::puzzle_style(c.definition), c.clue) << c.definition;
 }
 
+TEST(DictQuality, ASingularAndItsPluralInOneSynsetDoNotClueEachOther) {
+    TempDir dir;
+    dir.write("data.noun", "00000100 17 n 02 mare 0 maria 0 000 | a dark region of the moon\n"
+                           "00000200 17 n 02 datum 0 data 0 000 | an item of information\n");
+    // Seen in the tagged texts, so that no clue is left out as a rare word.
+    dir.write("index.noun", "data n 1 0 1 1 00000200\ndatum n 1 0 1 1 00000200\nmare n 1 0 1 1 00000100\n"
+                            "maria n 1 0 1 1 00000100\n");
+    for (const char* f : {"data.verb", "data.adj", "data.adv", "index.verb", "index.adj", "index.adv", "noun.exc",
+                          "verb.exc", "adj.exc", "adv.exc"})
+        dir.write(f, "");
+    Builder b;
+    std::string error;
+    ASSERT_TRUE(b.read_wordnet(dir.path(), error)) << error;
+    const auto chosen = b.chosen();
+    for (const char* word : {"maria", "mare", "data", "datum"}) {
+        ASSERT_TRUE(chosen.count(word)) << word;
+        for (const char* other : {"Mare", "Maria", "Data", "Datum"})
+            EXPECT_FALSE(has(chosen.at(word), other)) << word << " / " << other << ": " << testing::PrintToString(chosen.at(word));
+    }
+}
+
 TEST(DictQuality, StemsOfAWord) {
     struct Case {
         const char* word;
