@@ -407,7 +407,8 @@ static std::string last_word(const std::string& text) {
 std::string Builder::first_piece(const std::string& text, size_t longest) const {
     static const std::set<std::string> starts = {"that", "which", "who", "whom", "whose", "where", "when",
                                                  "usually", "especially", "often", "typically", "used",
-                                                 "having", "with", "by", "for", "from"};
+                                                 "having", "with", "by", "for", "from", "at", "containing",
+                                                 "located", "situated", "consisting"};
     std::vector<size_t> cuts;  // where a piece would end
     std::string w;
     size_t word_start = 0, words = 0;
@@ -496,7 +497,7 @@ void Builder::add(const std::string& word, const std::string& clue, int source, 
     if (kind < 0) kind = text.size() <= 30 ? Synonym : Definition;
     // "A kind of ape", "One of the ...": a class named, not the thing.
     for (const char* vague : {"A kind of ", "Kind of ", "Kinds of ", "A species of ", "A genus of ", "Any of ",
-                              "One of ", "A sort of ", "Some kind of "})
+                              "Any one of ", "One of ", "A sort of ", "Some kind of "})
         if (text.rfind(vague, 0) == 0) kind = std::max(kind, static_cast<int>(Weak));
     candidates_[answer].push_back({text, source, rank, sense, kind});
     // A long definition's first part is often a clue of its own: up to a

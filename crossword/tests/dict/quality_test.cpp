@@ -264,6 +264,16 @@ TEST(DictQuality, WeakerKindsOfClueOnlyWhereBetterOnesAreFew) {
     b.add("cobra", "venomous Asiatic and African elapid snakes that can expand the skin of the neck into a hood",
           dict::WordNet, 0, 16);
     EXPECT_EQ(clues_of(b, "cobra"), std::vector<std::string>{"Venomous Asiatic and African elapid snakes"});
+    // Cut where a place or a content follows ("at the foot of", "containing");
+    // "Any one of several" names a class, not the thing.
+    for (const char* noun : {"nevada", "bag"}) b.add_noun(noun);
+    b.add("reno", "City in western Nevada at the foot of the Sierra Nevada Mountains", dict::WordNet, 0, 17);
+    b.add("sachet", "Small soft bag containing perfumed powder", dict::WordNet, 0, 18);
+    b.add("yam", "Any one of several cultural varieties of the sweet potato", dict::WordNet, 0, 19);
+    b.add("yam", "Edible tuber of a vine", dict::WordNet, 1, 20);
+    EXPECT_EQ(clues_of(b, "reno"), std::vector<std::string>{"City in western Nevada"});
+    EXPECT_EQ(clues_of(b, "sachet"), std::vector<std::string>{"Small soft bag"});
+    EXPECT_EQ(clues_of(b, "yam"), std::vector<std::string>{"Edible tuber of a vine"});
     // A computing acronym only where nothing else clues the word.
     b.add("ovid", "Object, View, and Interaction Design (abbr.)", dict::Acronyms, 5, 11, dict::LastResort);
     b.add("ovid", "Roman poet remembered for his elegiac verses on love", dict::WordNet, 0, 12);
