@@ -576,9 +576,15 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
                     for (const std::string& other : s.words) {
                         const size_t space = other.find(' ');
                         if (role.empty() || space == std::string::npos || other.find(' ', space + 1) != std::string::npos ||
-                            other.compare(space + 1, std::string::npos, word) != 0 || !is_name(other))
+                            !is_name(other))
                             continue;
-                        add(word, role + " " + other.substr(0, space), WordNet, rank, sense, weak ? Weak : Synonym);
+                        // The given name before the surname, or after it
+                        // where the synset writes it so ("Tojo Hideki").
+                        std::string given;
+                        if (other.compare(space + 1, std::string::npos, word) == 0) given = other.substr(0, space);
+                        if (other.compare(0, space, word) == 0) given = other.substr(space + 1);
+                        if (given.empty() || !is_name(given)) continue;
+                        add(word, role + " " + given, WordNet, rank, sense, weak ? Weak : Synonym);
                         break;
                     }
                 }

@@ -310,6 +310,7 @@ void write_wordnet(const TempDir& dir) {
               "00000500 18 n 02 Fitzgerald 0 Ella_Fitzgerald 0 001 @i 00000510 n 0000 | United States jazz singer (1917-1996)\n"
               "00000510 18 n 01 singer 0 000 | a person who sings\n"
               "00000520 18 n 02 Odets 0 Clifford_Odets 0 001 @i 00000510 n 0000 | United States playwright (1906-1963)\n"
+              "00000530 18 n 02 Tojo 0 Tojo_Hideki 0 001 @i 00000510 n 0000 | Japanese general and premier\n"
               "00000600 15 n 02 Tripoli 0 capital_of_Libya 0 001 @i 00000610 n 0000 | the capital of Libya\n"
               "00000610 15 n 01 city 0 000 | a large town\n"
               "00000700 14 n 02 NATO 0 North_Atlantic_Treaty_Organization 0 000 | an alliance\n"
@@ -348,6 +349,7 @@ TEST(DictQuality, WordNetUsageMarksBlanksAndKinds) {
     EXPECT_FALSE(has(chosen.at("grave"), "Kind of death")) << "\"Kind of\" only among concrete things";
     EXPECT_TRUE(has(chosen.at("ella"), "___ Fitzgerald, U.S. jazz singer"));
     EXPECT_EQ(chosen.at("odets").front(), "Playwright Clifford") << "a surname by role and first name first";
+    EXPECT_EQ(chosen.at("tojo").front(), "General Hideki") << "the given name written after the surname";
     EXPECT_TRUE(has(chosen.at("hoc"), "Ad ___"));
     EXPECT_TRUE(has(chosen.at("ad"), "___ hoc"));
     EXPECT_TRUE(has(chosen.at("libya"), "Tripoli, capital of ___"));
