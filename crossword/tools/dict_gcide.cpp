@@ -184,17 +184,19 @@ char header_pos(const std::string& header) {
     return best < 120 ? pos : 'x';
 }
 
+// A dictd dictionary's index sits beside it: WORDS.dict(.dz) -> WORDS.index.
+std::string index_path_of(const std::string& path) {
+    for (const char* tail : {".dict.dz", ".dict"}) {
+        const size_t n = std::strlen(tail);
+        if (path.size() > n && path.compare(path.size() - n, n, tail) == 0) return path.substr(0, path.size() - n) + ".index";
+    }
+    return path;
+}
+
 }  // namespace
 
 bool read_dictd(const std::string& path, size_t max_letters, std::vector<DictdEntry>& out, std::string& error) {
-    std::string index_path = path;
-    for (const char* tail : {".dict.dz", ".dict"}) {
-        const size_t n = std::strlen(tail);
-        if (index_path.size() > n && index_path.compare(index_path.size() - n, n, tail) == 0) {
-            index_path = index_path.substr(0, index_path.size() - n) + ".index";
-            break;
-        }
-    }
+    const std::string index_path = index_path_of(path);
     std::ifstream index(index_path);
     if (!index) {
         error = index_path + ": does not open";
@@ -223,14 +225,7 @@ bool read_dictd(const std::string& path, size_t max_letters, std::vector<DictdEn
 }
 
 bool Builder::read_gcide(const std::string& path, std::string& error) {
-    std::string index_path = path;
-    for (const char* tail : {".dict.dz", ".dict"}) {
-        const size_t n = std::strlen(tail);
-        if (index_path.size() > n && index_path.compare(index_path.size() - n, n, tail) == 0) {
-            index_path = index_path.substr(0, index_path.size() - n) + ".index";
-            break;
-        }
-    }
+    const std::string index_path = index_path_of(path);
     std::ifstream index(index_path);
     if (!index) {
         error = index_path + ": does not open (is dict-gcide installed?)";
