@@ -171,8 +171,51 @@ std::vector<std::string> Builder::stems(const std::string& word) {
     return out;
 }
 
-std::string Builder::puzzle_style(const std::string& definition) {
-    if (definition.find('_') != std::string::npos) return definition;
+// A dictionary's asides that a puzzle leaves out: life dates ("(1894-1946)"),
+// pointers ("(see Cornet, 1, a.)") and examples ("(such as the -ing form)").
+// Labels a solver needs stay: "(archaic)", "(Roman myth)", "(a baby)".
+std::string Builder::drop_asides(const std::string& text) {
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find('(', at);
+        const size_t close = open == std::string::npos ? open : text.find(')', open);
+        if (close == std::string::npos) {
+            out.append(text, at, std::string::npos);
+            break;
+        }
+        const std::string inside = text.substr(open + 1, close - open - 1);
+        bool aside = false;
+        size_t digits = 0;
+        for (char ch : inside) {
+            digits = std::isdigit(static_cast<unsigned char>(ch)) ? digits + 1 : 0;
+            if (digits == 3) aside = true;
+        }
+        for (const char* lead : {"see ", "See ", "such as ", "especially ", "esp. ", "e.g.", "i.e.", "usually ",
+                                 "often ", "sometimes ", "formerly ", "as in "})
+            if (inside.rfind(lead, 0) == 0) aside = true;
+        if (!aside) {
+            out.append(text, at, close + 1 - at);
+        } else {
+            out.append(text, at, open - at);
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+            // What follows keeps its own space or punctuation.
+            if (close + 1 < text.size() && text[close + 1] != ' ' && text[close + 1] != ',' && !out.empty())
+                out.push_back(' ');
+        }
+        at = close + 1;
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == ',')) out.pop_back();
+    return out.size() >= 3 ? out : text;
+}
+
+std::string Builder::puzzle_style(const std::string& raw) {
+    if (raw.find('_') != std::string::npos) return raw;
+    std::string definition = drop_asides(raw);
+    // "United States golfer" reads as puzzles write it: "U.S. golfer".
+    if (definition.rfind("United States ", 0) == 0 && definition.size() > 14 &&
+        std::islower(static_cast<unsigned char>(definition[14])))
+        definition.replace(0, 13, "U.S.");
     for (const char* lead : {"A ", "An ", "The ", "a ", "an ", "the "}) {
         const size_t n = std::char_traits<char>::length(lead);
         if (definition.compare(0, n, lead) != 0) continue;
@@ -277,7 +320,62 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
         for (const std::string& s : stems(w))
             if (std::find(mine.begin(), mine.end(), s) != mine.end()) return true;
     }
+    // One root under two derived endings: "dye" for DYER, "oleic" for
+    // OLEATE, "native" for NATION. A root of three letters counts only where
+    // it is a whole word of the two or both lost a derived ending, since
+    // inflection alone leaves many short false roots ("sug" of "suggest").
+    const std::vector<Root> answer_roots = roots(answer);
+    for (const std::string& w : words) {
+        if (w.size() < 3) continue;
+        for (const Root& r : roots(w))
+            for (const Root& a : answer_roots)
+                if (r.base == a.base && (r.derived || a.derived) &&
+                    (r.base.size() >= 4 || (r.derived && a.derived) || r.base == w || a.base == answer))
+                    return true;
+    }
     return false;
+}
+
+bool Builder::shares_phrase_word(const std::string& clue, const std::string& phrase) {
+    // The words of a phrase answer, "at" and "par" of AT PAR: any of them in
+    // the clue shows a solver part of the fill ("At face value").
+    auto split = [](const std::string& text) {
+        std::vector<std::string> words(1);
+        for (unsigned char ch : text) {
+            if (std::isalpha(ch)) {
+                words.back().push_back(static_cast<char>(std::tolower(ch)));
+            } else if (!words.back().empty()) {
+                words.emplace_back();
+            }
+        }
+        if (words.back().empty()) words.pop_back();
+        return words;
+    };
+    const std::vector<std::string> parts = split(phrase);
+    if (parts.size() < 2) return false;
+    const std::vector<std::string> words = split(clue);
+    for (const std::string& part : parts) {
+        if (part.size() < 2) continue;
+        for (const std::string& w : words)
+            if (w == part) return true;
+    }
+    return false;
+}
+
+std::vector<Builder::Root> Builder::roots(const std::string& word) {
+    static constexpr const char* endings[] = {"ate", "ates", "ic", "ics", "ical", "ous", "al", "ial", "ity",
+                                              "ion", "ions", "ive", "ize", "ise", "ar", "ary", "or", "ors",
+                                              "r", "rs", "ant", "ants", "ent", "ence", "ance", "ation", "ations",
+                                              "ure", "ery", "ee", "ees", "ful", "less"};
+    std::vector<Root> out;
+    for (const std::string& s : stems(word)) {
+        out.push_back({s, false});
+        for (const char* e : endings) {
+            const size_t n = std::char_traits<char>::length(e);
+            if (s.size() >= n + 3 && s.compare(s.size() - n, n, e) == 0) out.push_back({s.substr(0, s.size() - n), true});
+        }
+    }
+    return out;
 }
 
 bool denied_word(const std::string& w) {
@@ -487,6 +585,7 @@ void Builder::add(const std::string& word, const std::string& clue, int source, 
         return;
     }
     if (text.size() < 2 || holds_answer(text, answer) || offensive(text) || dictionary_fragment(text)) return;
+    if (shares_phrase_word(text, word)) return;
     // A definition too long for a clue was cut at a comma: keep the piece
     // only where it ends in a noun ("The soft and curled, or crisped" no).
     if (text.size() + 8 < clue.size() && !ends_in_noun(text)) return;

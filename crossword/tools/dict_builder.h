@@ -81,9 +81,17 @@ public:
     // a word of the same stem ("Some fig trees" holds figs, "One who writes"
     // holds writer).
     static bool holds_answer(const std::string& clue, const std::string& answer);
+    static bool shares_phrase_word(const std::string& clue, const std::string& phrase);
     // The stems a word may have: itself and what is left without an
     // inflection or a common ending (writers: writer, write, writ).
     static std::vector<std::string> stems(const std::string& word);
+    // What a word may be built on, and whether a derived ending ("-ate",
+    // "-ic", "-er") was taken off to get there.
+    struct Root {
+        std::string base;
+        bool derived;
+    };
+    static std::vector<Root> roots(const std::string& word);
 
     // Offers a clue for a word (the word as it stands in a source). The kind
     // defaults from the clue's length: a short one is a Synonym.
@@ -95,6 +103,7 @@ public:
     // A source's definition the way a puzzle words it: no leading "A",
     // "An" or "The" ("A tall perennial woody plant": "Tall perennial woody
     // plant"); a blank or a phrase such as "A la carte" stays as it is.
+    static std::string drop_asides(const std::string& text);
     static std::string puzzle_style(const std::string& definition);
 
     // Records whether WordNet's tagged texts hold `lemma` (one word, lower

@@ -560,7 +560,9 @@ bool Builder::read_wordnet(const std::string& folder, std::string& error) {
                     base.synonyms.push_back(other);
                 }
             if (!s.gloss.empty()) {
-                add(word, puzzle_style(s.gloss), WordNet, rank, sense, weak ? Weak : -1);
+                // A person's gloss, however short, says less than a role and a
+                // given name ("U.S. playwright" below "Playwright Clifford").
+                add(word, puzzle_style(s.gloss), WordNet, rank, sense, weak ? Weak : person ? Definition : -1);
                 base.definitions.push_back(s.gloss);
             }
             // A person's or a place's name alone: what it is, in short

@@ -85,6 +85,9 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         {"mislead", "Leads astray", false, "a form of the answer less a prefix"},
         {"remark", "Comment", true, "a prefix's letters with nothing of the rest"},
         {"undo", "Do over", true, "what is left after the prefix is too short to count"},
+        {"dyer", "Someone whose job is to dye cloth", false, "the root under an agent ending"},
+        {"oleate", "Salt of oleic acid", false, "one root under two derived endings"},
+        {"sugar", "Suggested sweetener", true, "a short root that inflection alone leaves"},
         // Slurs and words no page prints.
         {"oriental", "Chinaman", false, "a slur"},
         {"japanese", "Nip", false, "a slur that is also a word, as the whole clue"},
@@ -107,6 +110,15 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         Builder b;
         b.add(c.answer, c.clue, dict::WordNet);
         EXPECT_EQ(has(clues_of(b, c.answer), c.clue), c.kept) << c.answer << " / " << c.clue << ": " << c.why;
+    }
+    // A word of a phrase answer shows part of the fill.
+    {
+        Builder b;
+        b.add("at par", "At face value", dict::WordNet);
+        b.add("at par", "Priced as issued", dict::WordNet);
+        b.add("in on", "Participating in", dict::WordNet);
+        EXPECT_EQ(clues_of(b, "atpar"), std::vector<std::string>{"Priced as issued"});
+        EXPECT_EQ(clues_of(b, "inon"), std::vector<std::string>{});
     }
     // Pieces of a source's definition that are no clue (our own clues are
     // kept as written).
@@ -131,6 +143,14 @@ TEST(DictQuality, DefinitionsInPuzzleStyle) {
         {"An animal", "An animal"},          // one word would be left
         {"A ___ of the mind", "A ___ of the mind"},
         {"Tall woody plant", "Tall woody plant"},
+        {"United States writer of stories and plays (1894-1946)", "U.S. writer of stories and plays"},
+        {"United States Army", "United States Army"},
+        {"Reed instrument, now obsolete (see Cornet, 1, a.)", "Reed instrument, now obsolete"},
+        {"Short speech (often in verse) addressed to the audience", "Short speech addressed to the audience"},
+        {"Noun formed from a verb (such as the -ing form), in grammar", "Noun formed from a verb, in grammar"},
+        {"Ancient rural deity (Roman myth)", "Ancient rural deity (Roman myth)"},
+        {"Moves (a baby) up", "Moves (a baby) up"},
+        {"(1894-1946)", "(1894-1946)"},  // nothing would be left
     };
     for (const Case& c : cases) EXPECT_EQ(Builder::puzzle_style(c.definition), c.clue) << c.definition;
 }
