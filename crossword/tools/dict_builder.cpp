@@ -411,7 +411,12 @@ static const std::set<std::string>& ordinary_words() {
     return ordinary;
 }
 
-bool always_denied(const std::string& w) { return denied_word(w) && !ordinary_words().count(w); }
+// Words kept out of clues because a definition uses them to mark a slur
+// ("offensive term for ...") are ordinary answers: SLUR is "Speak thickly".
+bool always_denied(const std::string& w) {
+    static const std::set<std::string> markers = {"slur", "offensive", "disparaging", "obscene", "lewd"};
+    return denied_word(w) && !ordinary_words().count(w) && !markers.count(w);
+}
 
 bool Builder::offensive(const std::string& clue) {
     const std::set<std::string>& ordinary = ordinary_words();

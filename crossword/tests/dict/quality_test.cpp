@@ -96,6 +96,7 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         {"cat", "Fucking thing", false, "an obscenity"},
         {"snafu", "Fucked-up", false, "an obscenity as part of a word"},
         {"chinaman", "A native of China", false, "a slur as the answer gets no clue"},
+        {"slur", "Speak thickly", true, "a word that marks slurs in definitions is an ordinary answer"},
 
         {"cat", "Feline pet", true, "a plain clue"},
     };
