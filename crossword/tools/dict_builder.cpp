@@ -320,6 +320,12 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
         for (const std::string& s : stems(w))
             if (std::find(mine.begin(), mine.end(), s) != mine.end()) return true;
     }
+    // The answer is a clue word and a letter or two more: "who" for WHOM,
+    // "pea" for PEAR.
+    for (const std::string& w : words)
+        if (w.size() >= 3 && answer.size() > w.size() && answer.size() <= w.size() + 2 &&
+            answer.compare(0, w.size(), w) == 0)
+            return true;
     // One root under two derived endings: "dye" for DYER, "oleic" for
     // OLEATE, "native" for NATION. A root of three letters counts only where
     // it is a whole word of the two or both lost a derived ending, since
@@ -716,6 +722,27 @@ std::string Builder::plural_definition(const std::string& def) const {
         }
         const bool last = head + 3 == words.size() || ends_head(words[head + 3]) || !rest.empty();
         if (!bare.empty() && last && (nouns_.empty() || nouns_.count(bare))) other = inflect_noun_plural(bare) + rest;
+    }
+    // The verb of "who", "that" or "which" after the head agrees with it:
+    // "a person who is older" -> "people who are older", "who lives" -> "who live".
+    if (head + 2 < words.size() && (words[head + 1] == "who" || words[head + 1] == "that" || words[head + 1] == "which")) {
+        std::string& verb = words[head + 2];
+        static const std::map<std::string, std::string> irregular = {
+            {"is", "are"}, {"was", "were"}, {"has", "have"}, {"does", "do"}, {"goes", "go"}};
+        const size_t n = verb.size();
+        auto ends = [&](const char* t) {
+            const size_t k = std::strlen(t);
+            return n > k && verb.compare(n - k, k, t) == 0;
+        };
+        if (const auto it = irregular.find(verb); it != irregular.end()) {
+            verb = it->second;
+        } else if (n > 4 && ends("ies")) {
+            verb = verb.substr(0, n - 3) + "y";
+        } else if (ends("sses") || ends("shes") || ends("ches") || ends("xes") || ends("zes")) {
+            verb.resize(n - 2);
+        } else if (n > 3 && verb.back() == 's' && !ends("ss") && !ends("us") && !ends("is")) {
+            verb.pop_back();
+        }
     }
     std::string out;
     for (size_t i = first; i < words.size(); ++i) out += (out.empty() ? "" : " ") + words[i];

@@ -109,7 +109,16 @@ std::string inflect_verb(const std::string& verb, Form form) {
             if (ends_with(verb, "y") && n > 1 && !vowel(verb[n - 2])) return verb.substr(0, n - 1) + "ies";
             return verb + "s";
         case Form::Past: {
-            if (std::string irr = irregular_form('v', verb, "ing", false); !irr.empty()) return irr;
+            // The table mixes simple pasts with participles ("sawn", "shown",
+            // "taken"): "Sawn wood" is no past tense, so a form that looks
+            // like a participle is taken only where there is no other.
+            if (const auto it = irregular('v').find(verb); it != irregular('v').end()) {
+                auto participle = [](const std::string& f) {
+                    return ends_with(f, "en") || ends_with(f, "wn") || ends_with(f, "ne") || ends_with(f, "rn");
+                };
+                for (const std::string& f : it->second)
+                    if (!ends_with(f, "ing") && !participle(f)) return f;
+            }
             if (ends_with(verb, "e")) return verb + "d";
             if (ends_with(verb, "y") && n > 1 && !vowel(verb[n - 2])) return verb.substr(0, n - 1) + "ied";
             if (doubles(verb)) return verb + verb.back() + "ed";

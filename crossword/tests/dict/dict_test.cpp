@@ -62,6 +62,10 @@ TEST(DictBuilder, NoClueHoldsItsAnswer) {
 TEST(DictBuilder, Inflection) {
     dict::add_irregular('n', "man", "men");
     dict::add_irregular('v', "run", "ran");
+    // Participles share the table with simple pasts.
+    dict::add_irregular('v', "saw", "sawn");
+    dict::add_irregular('v', "take", "taken");
+    dict::add_irregular('v', "take", "took");
     struct Case {
         std::string got, want;
     };
@@ -72,7 +76,9 @@ TEST(DictBuilder, Inflection) {
         {dict::inflect_verb("stop", Form::Past), "stopped"}, {dict::inflect_verb("open", Form::Past), "opened"},
         {dict::inflect_verb("make", Form::Ing), "making"},   {dict::inflect_verb("tie", Form::Ing), "tying"},
         {dict::inflect_verb("see", Form::Ing), "seeing"},    {dict::inflect_verb("go", Form::Third), "goes"},
-        {dict::inflect_verb("run", Form::Past), "ran"},      {dict::inflect_adjective("big", Form::Comparative), "bigger"},
+        {dict::inflect_verb("run", Form::Past), "ran"},
+        {dict::inflect_verb("saw", Form::Past), "sawed"},   {dict::inflect_verb("take", Form::Past), "took"},
+        {dict::inflect_phrase("saw wood", 'v', Form::Past), "sawed wood"},      {dict::inflect_adjective("big", Form::Comparative), "bigger"},
         {dict::inflect_adjective("tiny", Form::Superlative), "tiniest"},
         {dict::inflect_phrase("run away", 'v', Form::Past), "ran away"},
         {dict::inflect_phrase("piece of cake", 'n', Form::Plural), "pieces of cake"},

@@ -88,6 +88,7 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         {"dyer", "Someone whose job is to dye cloth", false, "the root under an agent ending"},
         {"oleate", "Salt of oleic acid", false, "one root under two derived endings"},
         {"sugar", "Suggested sweetener", true, "a short root that inflection alone leaves"},
+        {"whom", "Objective case of who", false, "the answer less its last letter"},
         // Slurs and words no page prints.
         {"oriental", "Chinaman", false, "a slur"},
         {"japanese", "Nip", false, "a slur that is also a word, as the whole clue"},
@@ -206,7 +207,8 @@ TEST(DictQuality, DerivedFormsUseRealMorphologyOrAreLeftOut) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 
     Builder b;
-    for (const char* noun : {"soda", "water", "woman", "girl", "shiner", "eye", "cat", "feline"}) b.add_noun(noun);
+    for (const char* noun : {"soda", "water", "woman", "girl", "shiner", "eye", "cat", "feline", "person", "elder", "loner"})
+        b.add_noun(noun);
     for (const char* verb : {"descend", "settle", "obtain", "put", "place"}) b.add_verb(verb);
     auto base = [&](const char* word, char pos, std::vector<std::string> synonyms, std::vector<std::string> defs) {
         dict::BaseClues c;
@@ -220,6 +222,10 @@ TEST(DictQuality, DerivedFormsUseRealMorphologyOrAreLeftOut) {
     base("alight", 'v', {}, {"To descend and settle, lodge, rest, or stop"});
     base("get", 'v', {"To obtain"}, {});
     base("set", 'v', {"put", "place"}, {});
+    base("elder", 'n', {}, {"a person who is older than you are"});
+    base("loner", 'n', {}, {"a person who avoids company"});
+    b.add_inflection("elders", {"elder", Form::Plural, 'n'});
+    b.add_inflection("loners", {"loner", Form::Plural, 'n'});
     b.add_inflection("sodas", {"soda", Form::Plural, 'n'});
     b.add_inflection("shiners", {"shiner", Form::Plural, 'n'});
     b.add_inflection("dolls", {"doll", Form::Plural, 'n'});
@@ -232,6 +238,8 @@ TEST(DictQuality, DerivedFormsUseRealMorphologyOrAreLeftOut) {
     EXPECT_EQ(clues_of(b, "sodas"), std::vector<std::string>{}) << "never \"Sames as soda water\"";
     EXPECT_EQ(clues_of(b, "shiners"), std::vector<std::string>{"Black eyes"}) << "never \"Thats which shines\"";
     EXPECT_EQ(clues_of(b, "dolls"), std::vector<std::string>{"Attractive women or girls"});
+    EXPECT_EQ(clues_of(b, "elders"), std::vector<std::string>{"People who are older than you are"});
+    EXPECT_EQ(clues_of(b, "loners"), std::vector<std::string>{"People who avoid company"});
     EXPECT_EQ(clues_of(b, "alit"), std::vector<std::string>{"Descended"}) << "every verb in the answer's tense";
     EXPECT_EQ(clues_of(b, "gets"), std::vector<std::string>{"Obtains"}) << "never \"Tos obtain\"";
     const auto setting = clues_of(b, "setting");
