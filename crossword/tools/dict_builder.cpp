@@ -321,11 +321,15 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
             if (std::find(mine.begin(), mine.end(), s) != mine.end()) return true;
     }
     // The answer is a clue word and a letter or two more: "who" for WHOM,
-    // "pea" for PEAR.
-    for (const std::string& w : words)
+    // "pea" for PEAR; or a few letters put before one: "grain" for INGRAIN.
+    for (const std::string& w : words) {
         if (w.size() >= 3 && answer.size() > w.size() && answer.size() <= w.size() + 2 &&
             answer.compare(0, w.size(), w) == 0)
             return true;
+        if (w.size() >= 4 && answer.size() > w.size() && answer.size() <= w.size() + 3 &&
+            answer.compare(answer.size() - w.size(), w.size(), w) == 0)
+            return true;
+    }
     // One root under two derived endings: "dye" for DYER, "oleic" for
     // OLEATE, "native" for NATION. A root of three letters counts only where
     // it is a whole word of the two or both lost a derived ending, since
@@ -394,7 +398,7 @@ bool denied_word(const std::string& w) {
         "yid", "yids", "sheeny", "sheenie", "raghead", "towelhead", "wog", "wogs", "honky", "honkie",
         "redskin", "redskins", "squaw", "squaws", "half-breed", "halfbreed", "beaner", "beaners", "polack",
         "polacks", "greaser", "greasers", "paki", "pakis", "gyp", "gyps", "gypped", "gypping", "arse", "arses", "jigaboo", "hottentot", "faggot", "faggots", "fag",
-        "fags", "dyke", "dykes", "tranny", "retard", "retards", "spaz", "mongoloid",
+        "fags", "dyke", "dykes", "tranny", "retard", "retards", "spaz", "mongoloid", "fatso", "fatsos",
         // Obscenities and what a newspaper puzzle would not print as a clue.
         "fuck", "fucks", "fucked", "fucking", "fucker", "fuckers", "motherfucking", "shit", "shits", "shitting",
         "shitty", "bullshit", "boob", "boobs", "titty", "titties", "knockers", "cunt", "cunts", "twat", "twats",
@@ -646,7 +650,9 @@ static bool ends_head(const std::string& w) {
         "typically", "often", "made", "found", "native", "resembling", "consisting", "containing",
         "characterized", "belonging", "bearing", "producing", "living", "being", "between", "into",
         "under", "over", "like", "than", "where", "when", "is", "are", "was", "left", "made", "done",
-        "known", "seen", "given", "taken", "held", "kept", "worn", "born", "built", "sold", "told"};
+        "known", "seen", "given", "taken", "held", "kept", "worn", "born", "built", "sold", "told",
+        "put", "set", "cut", "led", "sent", "spent", "meant", "felt", "paid", "laid", "brought", "caught",
+        "thought", "drawn", "thrown", "grown", "shown", "spoken", "written", "chosen", "driven", "broken"};
     return stops.count(w) > 0;
 }
 

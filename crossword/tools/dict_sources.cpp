@@ -5,7 +5,9 @@
 // province codes of iso-codes.
 #include <cctype>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,8 +101,18 @@ bool Builder::read_freedict(const std::string& path, const std::string& language
         return false;
     }
     std::map<std::string, int> per_word;  // the first two entries of a word only
+    // A headword with accents or umlauts folds onto another word's letters
+    // ("sägt", saws, onto "sagt", says): where one written plainly exists,
+    // the plain word owns the answer.
+    auto plain = [](const std::string& w) {
+        return std::all_of(w.begin(), w.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    };
+    std::set<std::string> plain_answers;
+    for (const DictdEntry& e : entries)
+        if (plain(e.headword)) plain_answers.insert(answer_of(e.headword));
     for (const DictdEntry& e : entries) {
         const std::string answer = answer_of(e.headword);
+        if (!plain(e.headword) && plain_answers.count(answer)) continue;
         // Foreign fill is short; names (capitalised outside German) are not
         // foreign words.
         if (answer.empty() || answer.size() > 6) continue;

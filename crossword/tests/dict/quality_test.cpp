@@ -89,6 +89,8 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         {"oleate", "Salt of oleic acid", false, "one root under two derived endings"},
         {"sugar", "Suggested sweetener", true, "a short root that inflection alone leaves"},
         {"whom", "Objective case of who", false, "the answer less its last letter"},
+        {"ingrain", "Grain", false, "the answer less a few letters in front"},
+        {"fatso", "Fatty", false, "an answer that is only ever an insult"},
         // Slurs and words no page prints.
         {"oriental", "Chinaman", false, "a slur"},
         {"japanese", "Nip", false, "a slur that is also a word, as the whole clue"},
@@ -207,7 +209,7 @@ TEST(DictQuality, DerivedFormsUseRealMorphologyOrAreLeftOut) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 
     Builder b;
-    for (const char* noun : {"soda", "water", "woman", "girl", "shiner", "eye", "cat", "feline", "person", "elder", "loner"})
+    for (const char* noun : {"soda", "water", "woman", "girl", "shiner", "eye", "cat", "feline", "person", "elder", "loner", "statement", "forward", "thesis"})
         b.add_noun(noun);
     for (const char* verb : {"descend", "settle", "obtain", "put", "place"}) b.add_verb(verb);
     auto base = [&](const char* word, char pos, std::vector<std::string> synonyms, std::vector<std::string> defs) {
@@ -224,6 +226,8 @@ TEST(DictQuality, DerivedFormsUseRealMorphologyOrAreLeftOut) {
     base("set", 'v', {"put", "place"}, {});
     base("elder", 'n', {}, {"a person who is older than you are"});
     base("loner", 'n', {}, {"a person who avoids company"});
+    base("thesis", 'n', {}, {"an unproved statement put forward as a premise"});
+    b.add_inflection("theses", {"thesis", Form::Plural, 'n'});
     b.add_inflection("elders", {"elder", Form::Plural, 'n'});
     b.add_inflection("loners", {"loner", Form::Plural, 'n'});
     b.add_inflection("sodas", {"soda", Form::Plural, 'n'});
@@ -240,6 +244,7 @@ TEST(DictQuality, DerivedFormsUseRealMorphologyOrAreLeftOut) {
     EXPECT_EQ(clues_of(b, "dolls"), std::vector<std::string>{"Attractive women or girls"});
     EXPECT_EQ(clues_of(b, "elders"), std::vector<std::string>{"People who are older than you are"});
     EXPECT_EQ(clues_of(b, "loners"), std::vector<std::string>{"People who avoid company"});
+    EXPECT_EQ(clues_of(b, "theses"), std::vector<std::string>{"Unproved statements"});
     EXPECT_EQ(clues_of(b, "alit"), std::vector<std::string>{"Descended"}) << "every verb in the answer's tense";
     EXPECT_EQ(clues_of(b, "gets"), std::vector<std::string>{"Obtains"}) << "never \"Tos obtain\"";
     const auto setting = clues_of(b, "setting");
@@ -415,7 +420,9 @@ TEST(DictQuality, SmallerSources) {
                  {"Paris", "Paris /pari/ <prop>\nParis\n"},
                  {"anticonstitutionnel", "anticonstitutionnel <adj>\nunconstitutional\n"}});
     write_dictd(dir, "freedict-deu-eng",
-                {{"Hund", "Hund /h\xca\x8ant/ <masc, n, sg>\ndog <n>\n         Note: a hound\n   Synonym: {K\xc3\xb6ter}\n"}});
+                {{"Hund", "Hund /h\xca\x8ant/ <masc, n, sg>\ndog <n>\n         Note: a hound\n   Synonym: {K\xc3\xb6ter}\n"},
+                 {"sagt", "sagt <v>\nsays\n"},
+                 {"s\xc3\xa4gt", "s\xc3\xa4gt <v>\nsaws\n"}});
     write_dictd(dir, "elements", {{"neon", "neon\nSymbol: Ne\nAtomic number: 10\nAtomic weight: 20.183\nA gas.\n"}});
     write_dictd(dir, "vera", {{"OLE", "OLE\n       Object Linking and Embedding\n"},
                               {"ELI", "ELI\n       Embedded LISP Interpreter (Andrew mail system)\n"},
@@ -446,6 +453,7 @@ TEST(DictQuality, SmallerSources) {
     EXPECT_EQ(chosen.count("paris"), 0u) << "a name is no French word";
     EXPECT_EQ(chosen.count("anticons"), 0u);
     EXPECT_EQ(chosen.at("hund"), std::vector<std::string>{"Dog, in Berlin"}) << "German nouns are capitalised";
+    EXPECT_EQ(chosen.at("sagt"), std::vector<std::string>{"Says, in Berlin"}) << "an umlaut folded onto a plain word";
     EXPECT_TRUE(has(chosen.at("neon"), "Element 10"));
     EXPECT_EQ(chosen.at("ne"), std::vector<std::string>{"Symbol for neon"});
     EXPECT_EQ(chosen.at("ole"), std::vector<std::string>{"Object Linking and Embedding (abbr.)"});
