@@ -408,7 +408,8 @@ bool denied_word(const std::string& w) {
         "genitals", "genitalia", "penis", "vagina", "vulva", "scrotum", "testicle", "testicles", "semen",
         "erection", "orgasm", "masturbate", "masturbation", "fellatio", "cunnilingus", "sodomy", "sodomize",
         "rape", "raped", "rapist", "erotic", "pornography", "pornographic", "porn", "prostitute",
-        "prostitutes", "prostitution", "brothel", "lewd", "obscene", "disparaging", "offensive", "slur"};
+        "prostitutes", "prostitution", "brothel", "lewd", "obscene", "disparaging", "offensive", "slur",
+        "condom", "condoms"};
     return words.count(w) > 0;
 }
 
@@ -662,7 +663,8 @@ static bool pronoun_head(const std::string& w) {
     static const std::set<std::string> heads = {"same", "that", "this", "those", "these", "such", "what",
                                                 "which", "who", "one", "ones", "any", "some", "each", "all",
                                                 "either", "neither", "anything", "something", "someone",
-                                                "somebody", "whatever", "alt", "also", "see", "pertaining"};
+                                                "somebody", "whatever", "alt", "also", "see", "pertaining", "you", "we",
+                                                "they", "it", "he", "she"};
     return heads.count(w) > 0 || w == "as" || w == "so" || w == "many" || w == "much" || w == "more" || w == "most";
 }
 
@@ -784,7 +786,7 @@ bool Builder::verb_phrase(const std::string& phrase) const {
 // An inflected verb definition: "move fast" -> "moved fast"; "To bring" too.
 // Only the first of several verbs ("descend and settle, lodge") is kept, so
 // that every verb of the clue has the answer's tense.
-static std::string verb_definition(const std::string& def, Form form) {
+static std::string verb_definition(const std::string& def, Form form, const std::set<std::string>& verbs) {
     std::string body = def;
     if (body.rfind("to ", 0) == 0 || body.rfind("To ", 0) == 0) body = body.substr(3);
     // An aside goes: "cause, as a horse, to go at a canter".
@@ -796,7 +798,17 @@ static std::string verb_definition(const std::string& def, Form form) {
     size_t cut = body.size();
     for (const char* stop : {",", ";", " and ", " or "}) {
         const size_t at = body.find(stop);
-        if (at != std::string::npos && at < cut) cut = at;
+        if (at == std::string::npos || at >= cut) continue;
+        // "and" or "or" parts two verbs ("descend and settle"), not two
+        // words of one phrase ("walk with slow or fast paces").
+        if (stop[0] == ' ') {
+            const size_t from = at + std::strlen(stop);
+            std::string next;
+            for (size_t i = from; i < body.size() && std::isalpha(static_cast<unsigned char>(body[i])); ++i)
+                next.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(body[i]))));
+            if (body.find(' ') < at && !verbs.empty() && !verbs.count(next)) continue;
+        }
+        cut = at;
     }
     body.resize(cut);
     const size_t space = body.find(' ');
@@ -817,6 +829,10 @@ void Builder::derive_inflections() {
         // GCIDE's senses of a base that WordNet knows come after WordNet's.
         const bool wordnet_base = std::any_of(pos->second.begin(), pos->second.end(),
                                               [](const BaseClues& c) { return c.source == WordNet; });
+        // The words of a phrase's base count too: "open" shows OPENS UP.
+        auto put = [&](const std::string& text, int rank, int sense, int kind) {
+            if (!shares_phrase_word(text, how.base)) add(form, text, Derived, rank, sense, kind);
+        };
         for (const BaseClues& clues : pos->second) {
             const int sense = new_sense();
             const int weak = clues.weak || (wordnet_base && clues.source != WordNet) ? Weak : Blank;
@@ -824,7 +840,7 @@ void Builder::derive_inflections() {
                 if (how.pos == 'n' && std::isupper(static_cast<unsigned char>(syn[0]))) continue;
                 if (how.pos == 'v') {
                     // "To obtain" is inflected as "obtain".
-                    if (verb_phrase(syn)) add(form, verb_definition(syn, how.form), Derived, clues.rank, sense, weak);
+                    if (verb_phrase(syn)) put(verb_definition(syn, how.form, verbs_), clues.rank, sense, weak);
                     continue;
                 }
                 const std::string made = inflect_phrase(syn, how.pos, how.form);
@@ -836,17 +852,17 @@ void Builder::derive_inflections() {
                     if (space == std::string::npos ? !inflections_.count(made) : !adjective_base(made.substr(space + 1)))
                         continue;
                 }
-                add(form, made, Derived, clues.rank, sense, weak);
+                put(made, clues.rank, sense, weak);
             }
             for (const std::string& def : clues.definitions) {
                 if (how.pos == 'v' && verb_phrase(def))
-                    add(form, verb_definition(def, how.form), Derived, clues.rank, sense, weak);
+                    put(verb_definition(def, how.form, verbs_), clues.rank, sense, weak);
                 if (how.pos == 'n' && how.form == Form::Plural)
-                    add(form, plural_definition(def), Derived, clues.rank, sense, weak);
+                    put(plural_definition(def), clues.rank, sense, weak);
             }
             if (how.pos == 'n' && how.form == Form::Plural)
                 for (const std::string& kind : clues.kinds)
-                    add(form, "Some " + inflect_phrase(kind, 'n', Form::Plural), Derived, clues.rank, sense, Weak);
+                    put("Some " + inflect_phrase(kind, 'n', Form::Plural), clues.rank, sense, Weak);
         }
     }
 }

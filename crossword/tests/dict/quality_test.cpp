@@ -91,6 +91,7 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         {"whom", "Objective case of who", false, "the answer less its last letter"},
         {"ingrain", "Grain", false, "the answer less a few letters in front"},
         {"fatso", "Fatty", false, "an answer that is only ever an insult"},
+        {"safes", "Condoms", false, "what a newspaper puzzle does not print"},
         // Slurs and words no page prints.
         {"oriental", "Chinaman", false, "a slur"},
         {"japanese", "Nip", false, "a slur that is also a word, as the whole clue"},
@@ -209,9 +210,9 @@ TEST(DictQuality, DerivedFormsUseRealMorphologyOrAreLeftOut) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 
     Builder b;
-    for (const char* noun : {"soda", "water", "woman", "girl", "shiner", "eye", "cat", "feline", "person", "elder", "loner", "statement", "forward", "thesis"})
+    for (const char* noun : {"soda", "water", "woman", "girl", "shiner", "eye", "cat", "feline", "person", "elder", "loner", "statement", "forward", "thesis", "bye", "round"})
         b.add_noun(noun);
-    for (const char* verb : {"descend", "settle", "obtain", "put", "place"}) b.add_verb(verb);
+    for (const char* verb : {"descend", "settle", "obtain", "put", "place", "walk", "stroll", "cause", "make"}) b.add_verb(verb);
     auto base = [&](const char* word, char pos, std::vector<std::string> synonyms, std::vector<std::string> defs) {
         dict::BaseClues c;
         c.synonyms = std::move(synonyms);
@@ -222,12 +223,18 @@ TEST(DictQuality, DerivedFormsUseRealMorphologyOrAreLeftOut) {
     base("shiner", 'n', {}, {"That which shines", "a black eye"});
     base("doll", 'n', {}, {"attractive woman or girl"});
     base("alight", 'v', {}, {"To descend and settle, lodge, rest, or stop"});
+    base("stroll", 'v', {}, {"walk with slow or leisurely steps"});
+    base("open up", 'v', {}, {"cause to open or to become open", "make available"});
+    b.add_inflection("opensup", {"open up", Form::Third, 'v'});
+    b.add_inflection("strolled", {"stroll", Form::Past, 'v'});
     base("get", 'v', {"To obtain"}, {});
     base("set", 'v', {"put", "place"}, {});
     base("elder", 'n', {}, {"a person who is older than you are"});
     base("loner", 'n', {}, {"a person who avoids company"});
     base("thesis", 'n', {}, {"an unproved statement put forward as a premise"});
     b.add_inflection("theses", {"thesis", Form::Plural, 'n'});
+    base("bye", 'n', {}, {"you advance to the next round without playing"});
+    b.add_inflection("byes", {"bye", Form::Plural, 'n'});
     b.add_inflection("elders", {"elder", Form::Plural, 'n'});
     b.add_inflection("loners", {"loner", Form::Plural, 'n'});
     b.add_inflection("sodas", {"soda", Form::Plural, 'n'});
@@ -244,7 +251,11 @@ TEST(DictQuality, DerivedFormsUseRealMorphologyOrAreLeftOut) {
     EXPECT_EQ(clues_of(b, "dolls"), std::vector<std::string>{"Attractive women or girls"});
     EXPECT_EQ(clues_of(b, "elders"), std::vector<std::string>{"People who are older than you are"});
     EXPECT_EQ(clues_of(b, "loners"), std::vector<std::string>{"People who avoid company"});
+    EXPECT_EQ(clues_of(b, "byes"), std::vector<std::string>{}) << "never \"You advances\"";
     EXPECT_EQ(clues_of(b, "theses"), std::vector<std::string>{"Unproved statements"});
+    EXPECT_EQ(clues_of(b, "opensup"), std::vector<std::string>{"Makes available"}) << "a word of the base phrase";
+    EXPECT_EQ(clues_of(b, "strolled"), std::vector<std::string>{"Walked with slow or leisurely steps"})
+        << "never \"Walked with slow\"";
     EXPECT_EQ(clues_of(b, "alit"), std::vector<std::string>{"Descended"}) << "every verb in the answer's tense";
     EXPECT_EQ(clues_of(b, "gets"), std::vector<std::string>{"Obtains"}) << "never \"Tos obtain\"";
     const auto setting = clues_of(b, "setting");
