@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace platform {
@@ -20,6 +21,52 @@ constexpr std::array<bool, 256> kGlyphs = [] {
   return t;
 }();
 inline bool IsGlyph(uint8_t b) { return kGlyphs[b]; }
+
+// Where the glyphs from p on end: the first byte before `end` that is ESC, a
+// control byte or (with dropNul) a NUL. Every such byte is below 28, so eight
+// bytes at a time are passed over when none of them is.
+const uint8_t* GlyphsEnd(const uint8_t* p, const uint8_t* end, bool dropNul) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  for (;;) {
+    while (end - p >= 8) {
+      uint64_t x;
+      std::memcpy(&x, p, 8);
+      if (((x - kOnes * 28) & ~x & kHighs) != 0) break;  // some byte below 28
+      p += 8;
+    }
+    const uint8_t* stop = std::min(end, p + 8);
+    for (; p < stop; ++p)
+      if (!IsGlyph(*p) || (*p == 0 && dropNul)) return p;
+    if (p == end) return end;
+  }
+}
+
+// Cells for n glyphs in one colour.
+void FillGlyphs(Cell* to, const uint8_t* from, size_t n, uint8_t attr) {
+  if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
+    // Four cells from four bytes: each byte to the low half of a 16-bit lane,
+    // the attribute in every high half.
+    const uint64_t high = 0x0100010001000100ull * attr;
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+      uint32_t b;
+      std::memcpy(&b, from + k, 4);
+      uint64_t x = b;
+      x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+      x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+      x |= high;
+      std::memcpy(static_cast<void*>(to + k), &x, 8);
+    }
+    for (; k < n; ++k) to[k] = {from[k], attr};
+  } else {
+    for (size_t k = 0; k < n; ++k) to[k] = {from[k], attr};
+  }
+}
+
+// A row of blanks in one colour.
+void Blank(Cell* row, uint8_t attr) {
+  for (int c = 0; c < LocalScreen::kCols; ++c) row[c] = {' ', attr};
+}
 }  // namespace
 
 // The one local screen of the run.
@@ -30,28 +77,38 @@ LocalScreen& Screen() {
 
 // The console device: glyphs, control bytes and escape sequences.
 void LocalScreen::Write(std::string_view bytes) {
-  const size_t n = bytes.size();
-  for (size_t i = 0; i < n; ++i) {
-    uint8_t b = static_cast<uint8_t>(bytes[i]);
-    if (b == 0 && vtStyle_ && parser_.Ground()) continue;
-    // Most bytes are plain glyphs: runs of them skip the parser.
-    if (parser_.Ground() && IsGlyph(b)) {
-      size_t j = i + 1;
-      while (j < n && IsGlyph(static_cast<uint8_t>(bytes[j])) && (bytes[j] != 0 || !vtStyle_)) ++j;
-      PrintRun(reinterpret_cast<const uint8_t*>(bytes.data()) + i, j - i);
-      i = j - 1;
-      continue;
-    }
-    if (b == 27) {
-      uint8_t final = 0;
-      size_t used = parser_.FeedWholeSequence(reinterpret_cast<const uint8_t*>(bytes.data()) + i, n - i, final);
-      if (used > 0) {
-        Sequence(final);
-        i += used - 1;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const uint8_t* const end = p + bytes.size();
+  while (p < end) {
+    if (parser_.Ground()) {
+      // Most bytes are plain glyphs: runs of them skip the parser.
+      const uint8_t* q = GlyphsEnd(p, end, vtStyle_);
+      if (q != p) {
+        PrintRun(p, static_cast<size_t>(q - p));
+        p = q;
+        if (p == end) break;
+      }
+      if (*p == 0) {  // only a VT-style terminal stops at a NUL: it drops it
+        ++p;
         continue;
       }
+      if (*p == 27) {
+        // ESC [ 0 m, the commonest sequence of all (every colour span ends with it).
+        if (end - p >= 4 && p[1] == '[' && p[2] == '0' && p[3] == 'm') {
+          ResetColours();
+          p += 4;
+          continue;
+        }
+        uint8_t final = 0;
+        size_t used = parser_.FeedWholeSequence(p, static_cast<size_t>(end - p), final);
+        if (used > 0) {
+          Sequence(final);
+          p += used;
+          continue;
+        }
+      }
     }
-    AnsiAction a = parser_.Feed(b);
+    AnsiAction a = parser_.Feed(*p++);
     switch (a.kind) {
       case AnsiAction::kNone: break;
       case AnsiAction::kPrint: Print(a.byte); break;
@@ -68,29 +125,40 @@ void LocalScreen::Print(uint8_t ch) {
     curCol_ = 1;
     LineFeed();
   }
-  cells_[curRow_ - 1][curCol_ - 1] = {ch, attr_};
+  RowCells(curRow_)[curCol_ - 1] = {ch, attr_};
   if (curCol_ < kCols) ++curCol_;
   else if (autoWrap_) wrapPending_ = true;
   ++generation_;
 }
 
-// Shows a run of glyphs, a row's worth at a time.
+// Shows a run of glyphs, a row's worth at a time: as many Print calls would.
 void LocalScreen::PrintRun(const uint8_t* p, size_t n) {
   while (n > 0) {
-    if (wrapPending_ || !autoWrap_ || curCol_ == kCols) {
-      Print(*p++);
-      --n;
-      continue;
+    if (wrapPending_) {
+      wrapPending_ = false;
+      curCol_ = 1;
+      LineFeed();
     }
-    size_t room = static_cast<size_t>(kCols - curCol_);  // cells before column 80
-    size_t m = n < room ? n : room;
-    Cell* row = cells_[curRow_ - 1];
-    for (size_t k = 0; k < m; ++k) row[curCol_ - 1 + k] = {p[k], attr_};
-    curCol_ += static_cast<int>(m);
-    p += m;
-    n -= m;
-    ++generation_;
+    Cell* row = RowCells(curRow_);
+    const size_t room = static_cast<size_t>(kCols - curCol_ + 1);  // cells up to column 80
+    if (n < room) {
+      FillGlyphs(row + curCol_ - 1, p, n, attr_);
+      curCol_ += static_cast<int>(n);
+      break;
+    }
+    FillGlyphs(row + curCol_ - 1, p, room, attr_);
+    p += room;
+    n -= room;
+    curCol_ = kCols;
+    if (autoWrap_) {
+      wrapPending_ = true;
+    } else if (n > 0) {
+      // Without wrapping every further glyph lands on column 80: the last one stays.
+      row[kCols - 1] = {p[n - 1], attr_};
+      n = 0;
+    }
   }
+  ++generation_;
 }
 
 // Acts on BEL, BS, TAB, LF and CR.
@@ -114,16 +182,21 @@ void LocalScreen::LineFeed() {
 }
 
 // Moves the text window's rows up by one and blanks its last row.
-void LocalScreen::ScrollWindowUp() {
-  if (winBottom_ > winTop_)
-    std::memmove(&cells_[winTop_ - 1][0], &cells_[winTop_][0], sizeof(Cell) * kCols * (winBottom_ - winTop_));
-  for (int c = 1; c <= kCols; ++c) cells_[winBottom_ - 1][c - 1] = {' ', attr_};
+void LocalScreen::ScrollWindowUp() { ScrollUp(winTop_, winBottom_, attr_); }
+
+// Moves rows top+1..bottom up by one (only their places change) and blanks the bottom one.
+void LocalScreen::ScrollUp(int top, int bottom, uint8_t attr) {
+  const uint8_t gone = rowAt_[top - 1];
+  for (int r = top; r < bottom; ++r) rowAt_[r - 1] = rowAt_[r];
+  rowAt_[bottom - 1] = gone;
+  Blank(cells_[gone], attr);
   ++generation_;
 }
 
 // Blanks columns fromCol-toCol of a row in the current colour.
 void LocalScreen::Erase(int row, int fromCol, int toCol) {
-  for (int c = std::max(1, fromCol); c <= std::min(kCols, toCol); ++c) cells_[row - 1][c - 1] = {' ', attr_};
+  Cell* cells = RowCells(row);
+  for (int c = std::max(1, fromCol); c <= std::min(kCols, toCol); ++c) cells[c - 1] = {' ', attr_};
   ++generation_;
 }
 
@@ -192,27 +265,38 @@ void LocalScreen::Sequence(uint8_t final) {
   }
 }
 
+// SGR 0: the colours at power-on.
+void LocalScreen::ResetColours() {
+  fore_ = 7;
+  back_ = 0;
+  bold_ = blink_ = reverse_ = conceal_ = false;
+  attr_ = 7;
+}
+
 // SGR: sets the colour state from the sequence's parameters.
 void LocalScreen::Colours() {
   const AnsiParser& p = parser_;
   int count = std::max(1, p.ParamCount());  // ESC [ m is ESC [ 0 m
   for (int i = 0; i < count; ++i) {
     int v = p.Param(i, 0);
-    if (v == 0) { fore_ = 7; back_ = 0; bold_ = blink_ = reverse_ = conceal_ = false; }
-    else if (v == 1) bold_ = true;
-    else if (v == 5 || v == 6) blink_ = true;
-    else if (v == 7) reverse_ = true;
-    else if (v == 8) conceal_ = true;
-    else if (v == 22) bold_ = false;
-    else if (v == 25) blink_ = false;
-    else if (v == 27) reverse_ = false;
-    else if (v == 28) conceal_ = false;
-    else if (v >= 30 && v <= 37) fore_ = kAnsiToPc[v - 30];
-    else if (v == 39) fore_ = 7;
-    else if (v >= 40 && v <= 47) back_ = kAnsiToPc[v - 40];
-    else if (v == 49) back_ = 0;
-    else if (v >= 90 && v <= 97) { fore_ = kAnsiToPc[v - 90]; bold_ = true; }
-    else if (v >= 100 && v <= 107) back_ = kAnsiToPc[v - 100];
+    switch (v) {
+      case 0: fore_ = 7; back_ = 0; bold_ = blink_ = reverse_ = conceal_ = false; break;
+      case 1: bold_ = true; break;
+      case 5: case 6: blink_ = true; break;
+      case 7: reverse_ = true; break;
+      case 8: conceal_ = true; break;
+      case 22: bold_ = false; break;
+      case 25: blink_ = false; break;
+      case 27: reverse_ = false; break;
+      case 28: conceal_ = false; break;
+      case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37: fore_ = kAnsiToPc[v - 30]; break;
+      case 39: fore_ = 7; break;
+      case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: back_ = kAnsiToPc[v - 40]; break;
+      case 49: back_ = 0; break;
+      case 90: case 91: case 92: case 93: case 94: case 95: case 96: case 97: fore_ = kAnsiToPc[v - 90]; bold_ = true; break;
+      case 100: case 101: case 102: case 103: case 104: case 105: case 106: case 107: back_ = kAnsiToPc[v - 100]; break;
+      default: break;
+    }
   }
   uint8_t f = static_cast<uint8_t>(fore_ | (bold_ ? 8 : 0));
   uint8_t b = back_;
@@ -237,14 +321,14 @@ uint8_t LocalScreen::Attribute() const { return attr_; }
 // Writes one cell directly.
 void LocalScreen::PutCell(int row, int col, uint8_t ch, uint8_t attr) {
   if (row < 1 || row > kRows || col < 1 || col > kCols) return;
-  cells_[row - 1][col - 1] = {ch, attr};
+  RowCells(row)[col - 1] = {ch, attr};
   ++generation_;
 }
 
 // Reads one cell.
 Cell LocalScreen::GetCell(int row, int col) const {
   if (row < 1 || row > kRows || col < 1 || col > kCols) return {};
-  return cells_[row - 1][col - 1];
+  return Row(row)[col - 1];
 }
 
 // Writes a text directly, one cell per character.
@@ -278,9 +362,8 @@ void LocalScreen::Teletype(uint8_t ch) {
   wrapPending_ = false;
   ++generation_;
   auto nextRow = [this] {
-    if (curRow_ < kRows) { ++curRow_; return; }
-    std::memmove(&cells_[0][0], &cells_[1][0], sizeof(Cell) * kCols * (kRows - 1));
-    for (auto& cell : cells_[kRows - 1]) cell = {' ', 7};
+    if (curRow_ < kRows) ++curRow_;
+    else ScrollUp(1, kRows, 7);
   };
   switch (ch) {
     case 7: ++bells_; return;
@@ -288,7 +371,7 @@ void LocalScreen::Teletype(uint8_t ch) {
     case 10: nextRow(); return;
     case 13: curCol_ = 1; return;
   }
-  cells_[curRow_ - 1][curCol_ - 1].ch = ch;
+  RowCells(curRow_)[curCol_ - 1].ch = ch;
   if (++curCol_ > kCols) {
     curCol_ = 1;
     nextRow();
@@ -300,8 +383,7 @@ void LocalScreen::CopyRows(const LocalScreen& from, int firstRow, int lastRow) {
   firstRow = std::clamp(firstRow, 1, kRows);
   lastRow = std::clamp(lastRow, 1, kRows);
   if (firstRow > lastRow) return;
-  std::memcpy(&cells_[firstRow - 1][0], &from.cells_[firstRow - 1][0],
-              sizeof(Cell) * kCols * static_cast<size_t>(lastRow - firstRow + 1));
+  for (int r = firstRow; r <= lastRow; ++r) std::memcpy(RowCells(r), from.Row(r), sizeof(Cell) * kCols);
   ++generation_;
 }
 
@@ -319,8 +401,7 @@ void LocalScreen::ClearWindow() { ClearWindow(attr_); }
 
 // Blanks the text window in a colour and homes the cursor.
 void LocalScreen::ClearWindow(uint8_t attr) {
-  for (int r = winTop_; r <= winBottom_; ++r)
-    for (auto& cell : cells_[r - 1]) cell = {' ', attr};
+  for (int r = winTop_; r <= winBottom_; ++r) Blank(RowCells(r), attr);
   curRow_ = winTop_;
   curCol_ = 1;
   wrapPending_ = false;
@@ -329,8 +410,10 @@ void LocalScreen::ClearWindow(uint8_t attr) {
 
 // A blank screen as at power-on.
 void LocalScreen::Reset() {
-  for (auto& row : cells_)
-    for (auto& cell : row) cell = {' ', 7};
+  for (int r = 0; r < kRows; ++r) {
+    rowAt_[r] = static_cast<uint8_t>(r);
+    Blank(cells_[r], 7);
+  }
   winTop_ = 1;
   winBottom_ = kRows;
   SetAttribute(7);

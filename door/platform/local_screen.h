@@ -92,7 +92,8 @@ class LocalScreen {
   // Rows [first, last] as text, one line each, trailing blanks kept.
   std::string Text(int firstRow = 1, int lastRow = kRows) const;
 
-  const Cell* Cells() const { return &cells_[0][0]; }
+  // The 80 cells of a row (1-25), left to right; valid until the screen next changes.
+  const Cell* Row(int row) const { return cells_[rowAt_[row - 1]]; }
   uint64_t Generation() const { return generation_; }  // bumps on every change, cursor included
 
  private:
@@ -105,8 +106,16 @@ class LocalScreen {
   void ScrollWindowUp();
   void Erase(int row, int fromCol, int toCol);
   void MoveTo(int row, int col);  // clamped into the window (or the screen when outside it)
+  Cell* RowCells(int row) { return cells_[rowAt_[row - 1]]; }
+  void ScrollUp(int top, int bottom, uint8_t attr);
+  void ResetColours();
 
+  // The rows are kept in any order: rowAt_[r] is where row r + 1 is stored,
+  // so that scrolling moves 25 indices instead of a window's worth of cells
+  // (a screen file without line ends scrolls once every 80 glyphs).
   Cell cells_[kRows][kCols];
+  uint8_t rowAt_[kRows] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                           13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
   int curRow_ = 1, curCol_ = 1;
   bool wrapPending_ = false;
   bool autoWrap_ = true;

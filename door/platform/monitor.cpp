@@ -599,10 +599,12 @@ std::string MonitorFramePayload(const LocalScreen& screen) {
   p += static_cast<char>(screen.CursorRow());
   p += static_cast<char>(screen.CursorCol());
   p += static_cast<char>(screen.CursorShown() ? 1 : 0);
-  const Cell* cells = screen.Cells();
-  for (int i = 0; i < LocalScreen::kRows * LocalScreen::kCols; ++i) {
-    p += static_cast<char>(cells[i].ch);
-    p += static_cast<char>(cells[i].attr);
+  for (int r = 1; r <= LocalScreen::kRows; ++r) {
+    const Cell* cells = screen.Row(r);
+    for (int c = 0; c < LocalScreen::kCols; ++c) {
+      p += static_cast<char>(cells[c].ch);
+      p += static_cast<char>(cells[c].attr);
+    }
   }
   return p;
 }

@@ -227,14 +227,15 @@ void TerminalRender(const LocalScreen& screen) {
   set_term(session->screen);
   int height, width;
   getmaxyx(stdscr, height, width);
-  const Cell* cells = screen.Cells();
-  for (int r = 0; r < LocalScreen::kRows && r < height; ++r)
+  for (int r = 0; r < LocalScreen::kRows && r < height; ++r) {
+    const Cell* cells = screen.Row(r + 1);
     for (int c = 0; c < LocalScreen::kCols && c < width; ++c) {
-      const Cell& cell = cells[r * LocalScreen::kCols + c];
+      const Cell& cell = cells[c];
       if (session->valid && cell == session->shown[r][c]) continue;
       DrawCell(r, c, cell);
       session->shown[r][c] = cell;
     }
+  }
   session->valid = true;
   int visible = screen.CursorShown() ? 1 : 0;
   if (visible != session->cursorVisible) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
 namespace {
 
 using platform::LocalScreen;
@@ -210,6 +215,178 @@ TEST_F(Console, BiosTeletypeKeepsTheCellColourAndScrollsTheWholeScreen) {
   ExpectCursor(25, 1);
   EXPECT_EQ(Row(24).substr(0, 4), "last");
   EXPECT_EQ(Row(1).substr(0, 4), "    ");
+}
+
+// The console as plainly as it can be written: the rows in screen order, one
+// glyph at a time, a scroll moving every cell of the window. Only what the
+// streams below use: glyphs, CR, LF, BS, positions, ESC [ A, erase screen and
+// line, SGR 0, 1, 5, 7, 3x and 4x, and wrap off and on.
+struct PlainConsole {
+  platform::Cell cells[25][80];
+  int row = 1, col = 1, top = 1, bottom = 25;
+  bool pending = false, wrap = true;
+  int fore = 7, back = 0;
+  bool bold = false, blink = false, reverse = false;
+  uint8_t Attr() const {
+    int f = reverse ? back : fore, b = reverse ? fore : back;
+    return static_cast<uint8_t>(f | (bold ? 8 : 0) | b << 4 | (blink ? 0x80 : 0));
+  }
+  void Blank(int r, int from, int to) {
+    for (int c = from; c <= to; ++c) cells[r - 1][c - 1] = {' ', Attr()};
+  }
+  void LineFeed() {
+    if (row == bottom) {
+      for (int r = top; r < bottom; ++r)
+        for (int c = 0; c < 80; ++c) cells[r - 1][c] = cells[r][c];
+      Blank(bottom, 1, 80);
+    } else if (row < 25) {
+      ++row;
+    }
+  }
+  void Glyph(uint8_t ch) {
+    if (pending) {
+      pending = false;
+      col = 1;
+      LineFeed();
+    }
+    cells[row - 1][col - 1] = {ch, Attr()};
+    if (col < 80) ++col;
+    else if (wrap) pending = true;
+  }
+  // One whole sequence: its parameters and final byte.
+  void Sequence(const std::vector<int>& n, char final, bool marked) {
+    int n0 = n.empty() ? 0 : n[0];
+    if (marked) {
+      if (n0 == 7) wrap = final == 'h';
+      if (!wrap) pending = false;
+      return;
+    }
+    if (final != 'm') pending = false;  // a colour change leaves a pending wrap pending
+    switch (final) {
+      case 'H':
+        row = std::clamp(std::max(1, n0), top, bottom);
+        col = std::clamp(n.size() > 1 ? std::max(1, n[1]) : 1, 1, 80);
+        break;
+      case 'A': row = std::max(row >= top ? top : 1, row - std::max(1, n0)); break;
+      case 'J':
+        for (int r = top; r <= bottom; ++r) Blank(r, 1, 80);
+        row = top;
+        col = 1;
+        break;
+      case 'K': Blank(row, col, 80); break;
+      case 'm':
+        for (int v : n.empty() ? std::vector<int>{0} : n) {
+          if (v == 0) fore = 7, back = 0, bold = blink = reverse = false;
+          if (v == 1) bold = true;
+          if (v == 5) blink = true;
+          if (v == 7) reverse = true;
+          if (v >= 30 && v <= 37) fore = "\0\4\2\6\1\5\3\7"[v - 30];
+          if (v >= 40 && v <= 47) back = "\0\4\2\6\1\5\3\7"[v - 40];
+        }
+        break;
+    }
+  }
+  void Write(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      uint8_t b = static_cast<uint8_t>(bytes[i]);
+      if (b == 27) {
+        size_t k = i + 2;
+        bool marked = bytes[k] == '?';
+        if (marked) ++k;
+        std::vector<int> n;
+        while (std::isdigit(static_cast<unsigned char>(bytes[k]))) {
+          int v = 0;
+          while (std::isdigit(static_cast<unsigned char>(bytes[k]))) v = v * 10 + (bytes[k++] - '0');
+          n.push_back(v);
+          if (bytes[k] == ';') ++k;
+        }
+        Sequence(n, bytes[k], marked);
+        i = k;
+      } else if (b == '\r') {
+        col = 1, pending = false;
+      } else if (b == '\n') {
+        LineFeed(), pending = false;
+      } else if (b == '\b') {
+        if (col > 1) --col;
+        pending = false;
+      } else {
+        Glyph(b);
+      }
+    }
+  }
+};
+
+TEST_F(Console, LongStreamsLeaveThePictureAPlainConsoleWouldShow) {
+  // Screen files without line ends scroll once a row; the rows' places are
+  // reused in turn, so every row is read back after many turns, with windows
+  // of every shape and erasures after a turn.
+  const std::vector<std::string> pieces = {
+      "\r\n", "\n", "\r", "\b", "\x1b[2J", "\x1b[K", "\x1b[0m", "\x1b[0;1;34m", "\x1b[1;37m", "\x1b[5;7;31;42m",
+      "\x1b[m", "\x1b[12;40H", "\x1b[25;1H", "\x1b[1;80H", "\x1b[3A", "\x1b[?7l", "\x1b[?7h", "\x1b[0;37m",
+      "a", "bc", "\xC9\xCD\xCD\xBB", std::string(79, '='), std::string(80, '#'), std::string(81, '-'),
+      std::string(240, '.'), std::string(1, '\x01'), std::string(1, '\0')};
+  const int windows[][2] = {{1, 23}, {1, 25}, {5, 12}, {10, 10}, {24, 25}};
+  uint32_t seed = 11;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 40; ++round) {
+    LocalScreen screen;
+    PlainConsole plain;
+    for (int chunk = 0; chunk < 12; ++chunk) {
+      const auto& w = windows[next() % 5];
+      screen.SetWindow(w[0], w[1]);
+      plain.top = w[0], plain.bottom = w[1];
+      std::string stream;
+      for (int k = 0; k < 300; ++k) stream += pieces[next() % pieces.size()];
+      // In pieces cut anywhere, sequences included.
+      for (size_t at = 0; at < stream.size();) {
+        size_t n = std::min<size_t>(stream.size() - at, 1 + next() % 700);
+        screen.Write(std::string_view(stream).substr(at, n));
+        at += n;
+      }
+      plain.Write(stream);
+      for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c) {
+          ASSERT_EQ(screen.GetCell(r, c), plain.cells[r - 1][c - 1]) << round << "/" << chunk << " at " << r << "," << c;
+          ASSERT_EQ(screen.Row(r)[c - 1], plain.cells[r - 1][c - 1]);
+        }
+      ASSERT_EQ(screen.CursorRow(), plain.row) << round << "/" << chunk;
+      ASSERT_EQ(screen.CursorCol(), plain.col) << round << "/" << chunk;
+      ASSERT_EQ(screen.Attribute(), plain.Attr()) << round << "/" << chunk;
+      ASSERT_EQ(screen.WrapPending(), plain.pending) << round << "/" << chunk;
+    }
+  }
+}
+
+TEST_F(Console, RowsReadInScreenOrderAfterManyScrolls) {
+  for (int n = 0; n < 1000; ++n) s.Write("line " + std::to_string(n) + "\r\n");
+  s.Write(std::string(80 * 7 + 3, 'w'));  // wraps scroll as line ends do
+  for (int r = 1; r <= 15; ++r) EXPECT_EQ(Row(r).substr(0, 9), "line " + std::to_string(984 + r) + " ") << r;
+  for (int r = 16; r <= 22; ++r) EXPECT_EQ(Row(r), std::string(80, 'w')) << r;
+  EXPECT_EQ(Row(23), "www" + std::string(77, ' '));
+  EXPECT_EQ(Row(24), std::string(80, ' '));  // below the window nothing moved
+
+  // What takes rows or whole screens from it gets them in that order.
+  LocalScreen copy;
+  copy.CopyRows(s, 1, 23);
+  EXPECT_EQ(copy.Text(1, 23), s.Text(1, 23));
+  LocalScreen whole = s;
+  EXPECT_EQ(whole.Dump(), s.Dump());
+
+  // Erasing after the rows' places have turned erases the rows the window shows.
+  s.PutText(24, 1, "status", 0x70);
+  s.Write("\x1b[0;1;33;44m\x1b[2Jtop");
+  EXPECT_EQ(Row(1), "top" + std::string(77, ' '));
+  for (int r = 2; r <= 23; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << r;
+  EXPECT_EQ(s.GetCell(23, 80).attr, 0x1E);
+  EXPECT_EQ(Row(24).substr(0, 6), "status");
+
+  // The BIOS teletype scrolls the whole screen, status rows included.
+  s.SetCursor(25, 1);
+  s.Teletype('\n');
+  EXPECT_EQ(Row(23).substr(0, 6), "status");
+  EXPECT_EQ(Row(1), std::string(80, ' '));
+  s.Reset();
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(Row(r), std::string(80, ' ')) << r;
 }
 
 TEST_F(Console, DumpShowsCharactersAttributesAndCursor) {

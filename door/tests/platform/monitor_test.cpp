@@ -86,6 +86,18 @@ TEST_F(Monitor, AttachGetsHelloThenTheWholeScreenAndLaterEveryChange) {
   EXPECT_EQ(v.Count('F'), frames);
 }
 
+TEST_F(Monitor, AFrameCarriesTheRowsInScreenOrderAfterTheScreenHasScrolled) {
+  // The screen keeps its rows in any order once it has scrolled; a frame is
+  // row 1 first all the same.
+  screen.SetWindow(1, 23);
+  for (int n = 0; n < 60; ++n) screen.Write("\x1b[0;3" + std::to_string(n % 8) + "mrow " + std::to_string(n) + "\r\n");
+  MonitorFrame f;
+  ASSERT_TRUE(platform::MonitorParseFrame(platform::MonitorFramePayload(screen), f));
+  EXPECT_TRUE(SameCells(f, screen)) << screen.Dump();
+  EXPECT_EQ(f.cells[0][4].ch, '3');  // "row 38" on top
+  EXPECT_EQ(f.cells[24][79].attr, 0xF0);
+}
+
 TEST_F(Monitor, KeysArriveAsTheLocalKeyboardGivesThemAndF5IsDropped) {
   Start(2);
   Viewer v;
