@@ -320,14 +320,15 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
         for (const std::string& s : stems(w))
             if (std::find(mine.begin(), mine.end(), s) != mine.end()) return true;
     }
-    // The answer is a clue word and a letter or two more: "who" for WHOM,
-    // "pea" for PEAR; or a few letters put before one: "grain" for INGRAIN.
+    // The answer is a clue word and more letters: "who" for WHOM, "pea" for
+    // PEAR; or letters put before one: "grain" for INGRAIN.
+    // Words every sentence has ("the" of THEE or THESE) show nothing.
+    static const std::set<std::string> everyday = {"the", "and", "for", "not", "you", "are", "but", "our", "her", "his"};
     for (const std::string& w : words) {
-        if (w.size() >= 3 && answer.size() > w.size() && answer.size() <= w.size() + 2 &&
-            answer.compare(0, w.size(), w) == 0)
+        // Also the first or last part of a compound: "pea" or "coat" for PEACOAT.
+        if (w.size() >= 3 && answer.size() > w.size() && answer.compare(0, w.size(), w) == 0 && !everyday.count(w))
             return true;
-        if (w.size() >= 4 && answer.size() > w.size() && answer.size() <= w.size() + 3 &&
-            answer.compare(answer.size() - w.size(), w.size(), w) == 0)
+        if (w.size() >= 4 && answer.size() > w.size() && answer.compare(answer.size() - w.size(), w.size(), w) == 0)
             return true;
     }
     // One root under two derived endings: "dye" for DYER, "oleic" for
