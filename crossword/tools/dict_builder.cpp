@@ -335,9 +335,12 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
     // OLEATE, "native" for NATION. A root of three letters counts only where
     // it is a whole word of the two or both lost a derived ending, since
     // inflection alone leaves many short false roots ("sug" of "suggest").
-    const std::vector<Root> answer_roots = roots(answer);
+    // A shared root of three letters or more starts both words alike, so
+    // only such words need their roots worked out.
+    std::vector<Root> answer_roots;
     for (const std::string& w : words) {
-        if (w.size() < 3) continue;
+        if (w.size() < 3 || w.compare(0, 3, answer, 0, 3) != 0) continue;
+        if (answer_roots.empty()) answer_roots = roots(answer);
         for (const Root& r : roots(w))
             for (const Root& a : answer_roots)
                 if (r.base == a.base && (r.derived || a.derived) &&
