@@ -380,7 +380,8 @@ std::vector<Builder::Root> Builder::roots(const std::string& word) {
     static constexpr const char* endings[] = {"ate", "ates", "ic", "ics", "ical", "ous", "al", "ial", "ity",
                                               "ion", "ions", "ive", "ize", "ise", "ar", "ary", "or", "ors",
                                               "r", "rs", "ant", "ants", "ent", "ence", "ance", "ation", "ations",
-                                              "ure", "ery", "ee", "ees", "ful", "less"};
+                                              "ure", "ery", "ee", "ees", "ful", "less", "able", "ible", "ably",
+                                              "ability", "ment", "ness"};
     std::vector<Root> out;
     for (const std::string& s : stems(word)) {
         out.push_back({s, false});
@@ -935,7 +936,7 @@ std::map<std::string, std::vector<std::string>> Builder::chosen() const {
             if (c.text.size() <= 40) short_kind = std::min(short_kind, c.kind);
         int best = -1;
         for (const Candidate& c : sorted) {
-            if (keep.size() >= kMaxClues) break;
+            if (keep.size() >= kMaxSourceClues) break;
             // A worse kind of clue only while the word has fewer than two,
             // and never a weak one beside a synonym or a definition.
             if (keep.size() >= 2 && c.kind > best) break;

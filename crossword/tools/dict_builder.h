@@ -16,6 +16,9 @@ namespace written::dict {
 
 constexpr size_t kMaxClue = 90;     // the clue field of the word table
 constexpr size_t kMaxClues = 6;     // clues kept per word
+// Clues kept per word from the sources: the page picks one of a line's clues
+// at random, and a source's fourth sense is seldom one a solver knows.
+constexpr size_t kMaxSourceClues = 3;
 constexpr size_t kMaxLine = 998;    // decoded line without its line end
 
 // Where a clue came from; lower sorts first among clues of one kind.

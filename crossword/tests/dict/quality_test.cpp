@@ -87,6 +87,7 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         {"undo", "Do over", true, "what is left after the prefix is too short to count"},
         {"dyer", "Someone whose job is to dye cloth", false, "the root under an agent ending"},
         {"oleate", "Salt of oleic acid", false, "one root under two derived endings"},
+        {"raisable", "Capable of being raised", false, "the root under -able"},
         {"sugar", "Suggested sweetener", true, "a short root that inflection alone leaves"},
         {"whom", "Objective case of who", false, "the answer less its last letter"},
         {"thee", "You, to the Pilgrims", true, "an everyday word is no part of the answer"},
