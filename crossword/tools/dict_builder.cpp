@@ -319,6 +319,13 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
         if (!near) continue;
         for (const std::string& s : stems(w))
             if (std::find(mine.begin(), mine.end(), s) != mine.end()) return true;
+        // The plural of a compound's first part: "trees" for TREEFARM.
+        for (const char* plural : {"s", "es"}) {
+            const size_t n = std::char_traits<char>::length(plural);
+            if (w.size() < n + 3 || w.compare(w.size() - n, n, plural) != 0) continue;
+            const std::string one = w.substr(0, w.size() - n);
+            if (answer.size() >= one.size() + 3 && answer.compare(0, one.size(), one) == 0) return true;
+        }
     }
     // The answer is a clue word and more letters: "who" for WHOM, "pea" for
     // PEAR; or letters put before one: "grain" for INGRAIN.
@@ -328,6 +335,9 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
         // Also the first or last part of a compound: "pea" or "coat" for PEACOAT.
         if (w.size() >= 3 && answer.size() > w.size() && answer.compare(0, w.size(), w) == 0 && !everyday.count(w))
             return true;
+        // Five letters alike from the start show the answer too: "aniseed"
+        // for ANISETTE.
+        if (w.size() >= 5 && answer.size() >= 5 && w.compare(0, 5, answer, 0, 5) == 0) return true;
         if (w.size() >= 4 && answer.size() > w.size() && answer.compare(answer.size() - w.size(), w.size(), w) == 0)
             return true;
     }
@@ -693,6 +703,14 @@ std::string Builder::plural_definition(const std::string& def) const {
     const std::string lead = words[0];
     if (lead == "a" || lead == "an" || lead == "A" || lead == "An" || lead == "the" || lead == "The") first = 1;
     if (lead == "any" || lead == "Any" || lead == "one" || lead == "One") return "";
+    // "In Modern English": a phrase that names no thing has no plural.
+    {
+        std::string low;
+        for (char ch : lead) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+        static const std::set<std::string> prepositions = {"in", "on", "at", "of", "for", "with", "by", "from", "to",
+                                                           "as", "into", "under", "over", "without", "within"};
+        if (prepositions.count(low)) return "";
+    }
     size_t head = first;
     while (head + 1 < words.size()) {
         std::string next = words[head + 1];

@@ -334,6 +334,9 @@ std::string person_role(const std::string& about) {
     const size_t space = about.rfind(' ');
     std::string role = about.substr(space == std::string::npos ? 0 : space + 1);
     if (role.size() < 4 || !std::islower(static_cast<unsigned char>(role[0]))) return "";
+    // "man of letters", "doctor of the church": the last word is no role.
+    for (const char* of : {" of ", " in ", " for ", " to "})
+        if (about.find(of) != std::string::npos) return "";
     for (char ch : role)
         if (!std::isalpha(static_cast<unsigned char>(ch))) return "";
     static const std::set<std::string> vague = {"leader", "person", "figure", "man", "woman", "family", "member"};

@@ -93,6 +93,9 @@ TEST(DictQuality, PairsTheBuilderRefusesAndKeeps) {
         {"thee", "You, to the Pilgrims", true, "an everyday word is no part of the answer"},
         {"peacoat", "Pea jacket", false, "the first part of a compound"},
         {"peacoat", "Sailor's coat", false, "the last part of a compound"},
+        {"treefarm", "Where trees are grown", false, "a form of a compound's first part"},
+        {"anisette", "Liqueur flavored with aniseed", false, "five letters alike from the start"},
+        {"gretna", "___ Green (elopement spot)", true, "no false stem of another word"},
         {"ingrain", "Grain", false, "the answer less a few letters in front"},
         {"fatso", "Fatty", false, "an answer that is only ever an insult"},
         {"safes", "Condoms", false, "what a newspaper puzzle does not print"},
@@ -214,7 +217,7 @@ TEST(DictQuality, DerivedFormsUseRealMorphologyOrAreLeftOut) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 
     Builder b;
-    for (const char* noun : {"soda", "water", "woman", "girl", "shiner", "eye", "cat", "feline", "person", "elder", "loner", "statement", "forward", "thesis", "bye", "round"})
+    for (const char* noun : {"soda", "water", "woman", "girl", "shiner", "eye", "cat", "feline", "person", "elder", "loner", "statement", "forward", "thesis", "bye", "round", "gerund", "english"})
         b.add_noun(noun);
     for (const char* verb : {"descend", "settle", "obtain", "put", "place", "walk", "stroll", "cause", "make"}) b.add_verb(verb);
     auto base = [&](const char* word, char pos, std::vector<std::string> synonyms, std::vector<std::string> defs) {
@@ -238,6 +241,8 @@ TEST(DictQuality, DerivedFormsUseRealMorphologyOrAreLeftOut) {
     base("thesis", 'n', {}, {"an unproved statement put forward as a premise"});
     b.add_inflection("theses", {"thesis", Form::Plural, 'n'});
     base("bye", 'n', {}, {"you advance to the next round without playing"});
+    base("gerund", 'n', {}, {"in Modern English"});
+    b.add_inflection("gerunds", {"gerund", Form::Plural, 'n'});
     b.add_inflection("byes", {"bye", Form::Plural, 'n'});
     b.add_inflection("elders", {"elder", Form::Plural, 'n'});
     b.add_inflection("loners", {"loner", Form::Plural, 'n'});
@@ -255,6 +260,7 @@ TEST(DictQuality, DerivedFormsUseRealMorphologyOrAreLeftOut) {
     EXPECT_EQ(clues_of(b, "dolls"), std::vector<std::string>{"Attractive women or girls"});
     EXPECT_EQ(clues_of(b, "elders"), std::vector<std::string>{"People who are older than you are"});
     EXPECT_EQ(clues_of(b, "loners"), std::vector<std::string>{"People who avoid company"});
+    EXPECT_EQ(clues_of(b, "gerunds"), std::vector<std::string>{}) << "never \"In Modern Englishes\"";
     EXPECT_EQ(clues_of(b, "byes"), std::vector<std::string>{}) << "never \"You advances\"";
     EXPECT_EQ(clues_of(b, "theses"), std::vector<std::string>{"Unproved statements"});
     EXPECT_EQ(clues_of(b, "opensup"), std::vector<std::string>{"Makes available"}) << "a word of the base phrase";
@@ -360,6 +366,7 @@ void write_wordnet(const TempDir& dir) {
               "00000510 18 n 01 singer 0 000 | a person who sings\n"
               "00000520 18 n 02 Odets 0 Clifford_Odets 0 001 @i 00000510 n 0000 | United States playwright (1906-1963)\n"
               "00000530 18 n 02 Tojo 0 Tojo_Hideki 0 001 @i 00000510 n 0000 | Japanese general and premier\n"
+              "00000540 18 n 02 Crichton 0 James_Crichton 0 001 @i 00000510 n 0000 | Scottish man of letters and adventurer (1560-1582)\n"
               "00000600 15 n 02 Tripoli 0 capital_of_Libya 0 001 @i 00000610 n 0000 | the capital of Libya\n"
               "00000610 15 n 01 city 0 000 | a large town\n"
               "00000700 14 n 02 NATO 0 North_Atlantic_Treaty_Organization 0 000 | an alliance\n"
@@ -398,6 +405,7 @@ TEST(DictQuality, WordNetUsageMarksBlanksAndKinds) {
     EXPECT_FALSE(has(chosen.at("grave"), "Kind of death")) << "\"Kind of\" only among concrete things";
     EXPECT_TRUE(has(chosen.at("ella"), "___ Fitzgerald, U.S. jazz singer"));
     EXPECT_EQ(chosen.at("odets").front(), "Playwright Clifford") << "a surname by role and first name first";
+    for (const std::string& clue : chosen.at("crichton")) EXPECT_NE(clue, "Letters James") << "no role from \"man of letters\"";
     EXPECT_EQ(chosen.at("tojo").front(), "General Hideki") << "the given name written after the surname";
     EXPECT_TRUE(has(chosen.at("hoc"), "Ad ___"));
     EXPECT_TRUE(has(chosen.at("ad"), "___ hoc"));
