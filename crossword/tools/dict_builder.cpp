@@ -335,9 +335,14 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
         // Also the first or last part of a compound: "pea" or "coat" for PEACOAT.
         if (w.size() >= 3 && answer.size() > w.size() && answer.compare(0, w.size(), w) == 0 && !everyday.count(w))
             return true;
-        // Five letters alike from the start show the answer too: "aniseed"
-        // for ANISETTE.
-        if (w.size() >= 5 && answer.size() >= 5 && w.compare(0, 5, answer, 0, 5) == 0) return true;
+        // A clue word that is five letters or more of the answer's start and
+        // an ending shows the answer too: "aniseed" for ANISETTE (but
+        // "procedure" for PROCESS only shares a root).
+        if (w.size() >= 5 && answer.size() >= 5) {
+            size_t same = 0;
+            while (same < w.size() && same < answer.size() && w[same] == answer[same]) ++same;
+            if (same >= 5 && w.size() - same <= 2) return true;
+        }
         if (w.size() >= 4 && answer.size() > w.size() && answer.compare(answer.size() - w.size(), w.size(), w) == 0)
             return true;
     }
