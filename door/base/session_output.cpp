@@ -54,17 +54,19 @@ void ShowMirror() {
 
 bool CallerReached() { return Caller.LocalOnly == 0; }
 
-void WriteSession(const SessionBytes& Bytes) {
+bool WriteSessionPiece(const SessionBytes& Bytes) {
   if (!Bytes.ToMirror.empty() || Bytes.Row != 0) {
     platform::LocalScreen& screen = MirrorCells();
     if (Bytes.Row != 0) screen.SetCursor(Bytes.Row, Bytes.Col);
     if (!Bytes.ToMirror.empty()) screen.Write(Bytes.ToMirror);
   }
-  if (CallerReached() && !Bytes.ToCaller.empty()) {
-    // Once the send is over nothing of this write is needed any more: a
-    // carrier loss it found may end the session now.
-    if (SerialSendFoundLoss(Bytes.ToCaller)) ServiceCarrierEvent();
-  }
+  return CallerReached() && !Bytes.ToCaller.empty() && SerialSendFoundLoss(Bytes.ToCaller);
+}
+
+void WriteSession(const SessionBytes& Bytes) {
+  // Once the send is over nothing of this write is needed any more: a
+  // carrier loss it found may end the session now.
+  if (WriteSessionPiece(Bytes)) ServiceCarrierEvent();
 }
 
 void MirrorCursor(int Row, int Col) { MirrorCells().SetCursor(Row, Col); }

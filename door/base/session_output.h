@@ -46,6 +46,11 @@ struct SessionBytes {
 // Writes the mirror's part (to the shown or the kept mirror), then the caller's part
 // (unless the run is local), then serves a carrier loss the send found.
 void WriteSession(const SessionBytes& Bytes);
+// The same for one of several pieces of one piece of output: a carrier loss
+// (or the end of the caller's time) that the send finds is only reported,
+// true then, and the writer serves it with ServiceCarrierEvent once its last
+// piece is written, as WriteSession would have after one piece.
+bool WriteSessionPiece(const SessionBytes& Bytes);
 // The same bytes to both sides.
 inline void WriteSession(std::string_view Bytes) { WriteSession(SessionBytes{Bytes, Bytes}); }
 // Bytes for the caller only (terminal queries, the remote backspace).

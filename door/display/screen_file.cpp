@@ -61,9 +61,17 @@ ScreenFileScan ScanScreenFile(std::string_view Contents) {
 }
 
 size_t JoinScreenFileLines(std::string& Text) {
-  size_t lines = 0, to = 0, at = 0;
+  ScreenFileJoiner joiner;
+  joiner.Join(Text);
+  return joiner.Lines();
+}
+
+void ScreenFileJoiner::Join(std::string& Text) {
   const size_t n = Text.size();
+  if (n == 0) return;
   char* p = Text.data();
+  size_t to = 0, at = afterCr_ && p[0] == '\n' ? 1 : 0;
+  afterCr_ = false;
   // The next CR and the next LF at or after `at` (n for none), each searched
   // again only once passed, so that the text is looked at once.
   auto next = [&](char c) {
@@ -75,12 +83,17 @@ size_t JoinScreenFileLines(std::string& Text) {
     if (cr < at) cr = next('\r');
     if (lf < at) lf = next('\n');
     const size_t stop = cr < lf ? cr : lf;
-    if (to != at) std::memmove(p + to, p + at, stop - at);
-    to += stop - at;
-    ++lines;
-    if (stop == n) break;  // a last line without a line end
-    at = stop + (p[stop] == '\r' && stop + 1 < n && p[stop + 1] == '\n' ? 2 : 1);
+    if (stop > at) {
+      if (to != at) std::memmove(p + to, p + at, stop - at);
+      to += stop - at;
+      open_ = true;
+    }
+    if (stop == n) break;  // the line goes on in the next piece, or is the last one
+    ++ends_;
+    open_ = false;
+    if (p[stop] == '\n') at = stop + 1;
+    else if (stop + 1 == n) afterCr_ = true, at = n;
+    else at = stop + (p[stop + 1] == '\n' ? 2 : 1);
   }
   Text.resize(to);
-  return lines;
 }

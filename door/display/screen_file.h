@@ -24,3 +24,16 @@ ScreenFileScan ScanScreenFile(std::string_view Contents);
 // The text of a positioned file made one piece where it stands: every line
 // end (CR LF, a lone CR or LF) taken out in one pass; returns the number of lines.
 size_t JoinScreenFileLines(std::string& Text);
+// The same for a text that comes in pieces cut anywhere (a CR LF may be cut
+// between two): each piece loses its line ends where it stands, and Lines()
+// counts the lines of all pieces so far as JoinScreenFileLines counts them.
+class ScreenFileJoiner {
+ public:
+  void Join(std::string& Piece);
+  size_t Lines() const { return ends_ + (open_ ? 1 : 0); }
+
+ private:
+  size_t ends_ = 0;      // line ends so far
+  bool open_ = false;    // a line has begun that no line end closed yet
+  bool afterCr_ = false; // the last piece ended with a CR: an LF opening the next belongs to it
+};

@@ -208,6 +208,34 @@ int ReadWholeFile(const std::string& DosPath, std::string& Bytes) {
   return 0;
 }
 
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int FileReader::Open(const std::string& DosPath) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = ::open(ResolvePath(DosPath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) return errno;
+  if (int e = RegularFileCheck(fd_)) {
+    ::close(fd_);
+    fd_ = -1;
+    return e;
+  }
+  return 0;
+}
+
+long FileReader::Append(std::string& Bytes, size_t Max) {
+  if (fd_ < 0) return -EBADF;
+  const size_t had = Bytes.size();
+  Bytes.resize(had + Max);
+  ssize_t n;
+  do n = ::read(fd_, Bytes.data() + had, Max);
+  while (n < 0 && errno == EINTR);
+  const int e = errno;
+  Bytes.resize(had + (n > 0 ? static_cast<size_t>(n) : 0));
+  return n < 0 ? -e : static_cast<long>(n);
+}
+
 int AppendToFile(const std::string& DosPath, std::string_view Bytes) {
   int fd = ::open(ResolvePath(DosPath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return errno;

@@ -29,6 +29,23 @@ bool FileExists(const std::string& DosPath);
 
 // Reads the whole regular file named by DosPath into Bytes; 0 or an errno value.
 int ReadWholeFile(const std::string& DosPath, std::string& Bytes);
+// A regular file read from its start a piece at a time, for files too big to
+// be worth holding whole. Closed when the reader goes.
+class FileReader {
+ public:
+  FileReader() = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();
+  // 0 or an errno value (the errors of ReadWholeFile).
+  int Open(const std::string& DosPath);
+  // Appends the next bytes of the file to Bytes, at most Max of them; the
+  // number appended (0 at the end of the file) or minus an errno value.
+  long Append(std::string& Bytes, size_t Max);
+
+ private:
+  int fd_ = -1;
+};
 // Appends Bytes to the file named by DosPath (created when missing) with one
 // write to a descriptor opened for appending, so that records of processes
 // appending at the same moment never mix; 0 or an errno value.

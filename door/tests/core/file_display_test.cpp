@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "base/session_output.h"
 #include "tests/display/display_fixture.h"
 
 namespace {
@@ -175,7 +176,121 @@ TEST_F(FileDisplay, OnePassScanAndJoinAgreeWithTheLines) {
     std::string whole = contents.substr(0, scan.End);
     EXPECT_EQ(JoinScreenFileLines(whole), lines.size()) << contents;
     EXPECT_EQ(whole, joined) << contents;
+    // In pieces cut anywhere (a CR LF too): the same text and count.
+    const std::string text = contents.substr(0, scan.End);
+    for (size_t cut = 0; cut <= text.size(); ++cut)
+      for (size_t cut2 = cut; cut2 <= text.size(); ++cut2) {
+        ScreenFileJoiner joiner;
+        std::string got;
+        for (std::string piece : {text.substr(0, cut), text.substr(cut, cut2 - cut), text.substr(cut2)}) {
+          joiner.Join(piece);
+          got += piece;
+        }
+        EXPECT_EQ(got, joined) << contents << " cut at " << cut << "," << cut2;
+        EXPECT_EQ(joiner.Lines(), lines.size()) << contents << " cut at " << cut << "," << cut2;
+      }
   }
+}
+
+// A big file is read a piece at a time; what each side gets is what it would
+// get from the file read whole, wherever the pieces are cut.
+class BigScreenFile : public FileDisplay {
+ protected:
+  static constexpr size_t kPiece = 256 * 1024;  // how much the door reads at a time
+  // About `size` bytes of coloured rows without any positioning, lines ended
+  // as `end` says; `mark` goes in at byte `at`.
+  static std::string Art(size_t size, const std::string& end) {
+    std::string art;
+    for (int n = 0; art.size() < size; ++n)
+      art += "\x1b[0;1;3" + std::to_string(n % 8) + "m" + std::string(30 + n % 50, static_cast<char>('A' + n % 26)) +
+             "\x1b[0m" + (n % 7 == 0 ? "" : end);
+    return art;
+  }
+  // What the caller gets for the positioned text `text`, after the clearing.
+  static std::string Joined(std::string text) {
+    std::string out;
+    for (char c : text)
+      if (c != '\r' && c != '\n') out += c;
+    return out + std::string(1, '\0');
+  }
+  // Rows 1-23 with their colours, and the cursor.
+  static std::string Picture(const platform::LocalScreen& s) {
+    std::string p = s.Text(1, 23);
+    for (int r = 1; r <= 23; ++r)
+      for (int c = 1; c <= 80; ++c) p += static_cast<char>(s.GetCell(r, c).attr);
+    return p + std::to_string(s.CursorRow()) + "," + std::to_string(s.CursorCol());
+  }
+  // The mirror as it is after the clearing and then `bytes` in one write.
+  static std::string MirrorOf(const std::string& clearing, const std::string& bytes) {
+    platform::LocalScreen ref;
+    ref.Reset();
+    ref.SetWindow(1, 23);
+    ref.Write(clearing + bytes + "\r\n");
+    return Picture(ref);
+  }
+};
+
+TEST_F(BigScreenFile, GoesOutAsTheWholeFileWouldWhereverThePiecesAreCut) {
+  struct Case {
+    const char* what;
+    size_t size;
+    std::string mark;  // the positioning sequence
+    size_t at;         // where it goes in
+    size_t cutEnd;     // a CR LF put across this offset (0: none)
+    size_t eofAt;      // an end-of-file byte here (0: none)
+  } cases[] = {
+      {"marked at the top", 3 * kPiece + 5000, "\x1b[s", 0, 0, 0},
+      {"a CR LF cut between pieces", 2 * kPiece + 10, "\x1b[s", 0, kPiece, 0},
+      {"the mark cut between pieces", 2 * kPiece + 10, "\x1b[A", kPiece - 2, 0, 0},
+      {"the mark in the third piece", 3 * kPiece, "\x1b[u\x1b[s", 2 * kPiece + 17, 0, 0},
+      {"an end-of-file byte two pieces on", 4 * kPiece, "\x1b[s", 10, 0, 2 * kPiece + 99},
+      {"the mark after the end-of-file byte", 2 * kPiece, "\x1b[s", kPiece + 50, 0, kPiece + 40},
+  };
+  for (const Case& c : cases) {
+    std::string file = Art(c.size, "\r\n");
+    if (c.cutEnd) file.replace(c.cutEnd - 1, 2, "\r\n");
+    file.insert(c.at, c.mark);
+    if (c.eofAt) file[c.eofAt] = 26;
+    WriteFile("BIG.ANS", file);
+    screen().Reset();
+    screen().SetWindow(1, 23);
+    TakeSent();
+    fake->CallerSends("E");  // a paged file stops at its first prompt
+    ShowFile("big.ans", 0, 1);
+    fake->callerQueue.clear();
+    const std::string sent = TakeSent();
+    const size_t clearing = sent.find("\x1b[2J\x1b[H") + 7;
+    const std::string text = file.substr(0, c.eofAt ? c.eofAt : file.size());
+    const bool positioned = text.find(c.mark) != std::string::npos;
+    if (positioned) {
+      EXPECT_TRUE(sent.substr(clearing) == Joined(text)) << c.what;
+      EXPECT_TRUE(Picture(screen()) == MirrorOf(sent.substr(0, clearing), Joined(text).substr(0, Joined(text).size() - 1)))
+          << c.what << "\n" << screen().Dump();
+      EXPECT_EQ(Caller.CurRow, static_cast<int16_t>(std::min<size_t>(32767, ScreenFileLines(text).size()))) << c.what;
+    } else {
+      // Paged: the first page's 21 lines, each with its NUL, then the prompt.
+      EXPECT_EQ(sent.substr(clearing, 40), ScreenFileLines(text)[0].substr(0, 40)) << c.what;
+      EXPECT_NE(sent.find(kPaging), std::string::npos) << c.what;
+    }
+  }
+}
+
+TEST_F(BigScreenFile, ACarrierLossStopsTheSendingButTheMirrorGetsTheWholeFile) {
+  // The sysop's display is off, so that what the lost carrier shows the sysop
+  // does not cover the mirror kept behind it.
+  Caller.LocalScreenOn = 0;
+  std::string file = "\x1b[s" + Art(3 * kPiece, "\r\n") + "\x1b[2;1HTHE END";
+  WriteFile("BIG.ANS", file);
+  ShowFile("big.ans", 0, 1);  // once whole, for what the mirror shows then
+  const std::string all = TakeSent();
+  const std::string picture = MirrorCells().Text(1, 23);
+  ASSERT_NE(picture.find("THE END"), std::string::npos);
+
+  fake->sendBudget = static_cast<int64_t>(kPiece + 1000);
+  ArmCarrierEvent();
+  EXPECT_EQ(ExitStatusOf([] { ShowFile("big.ans", 0, 1); }), 0);
+  EXPECT_EQ(fake->sent, all.substr(0, kPiece + 1000));  // nothing after the first lost byte
+  EXPECT_TRUE(MirrorCells().Text(1, 23) == picture) << MirrorCells().Dump();
 }
 
 TEST_F(FileDisplay, EachSideGetsTheFileOnlyWhenItShould) {
