@@ -10,7 +10,8 @@ every figure is reported as the door's against the floor's.
   about     ENTER at the menu to the About page's pause prompt, over TCP (2 ms)
   start     exec to the first byte the caller gets (target <= 1.5 x floor)
   file      a 16 MiB screen file (the About page, positioned ANSI) against
-            `cat` of the same file through the same kind of socket
+            `cat` of the same file and the pause prompt through the same
+            kind of socket, read by the same reader up to that prompt
             (target: at least half of cat's speed)
 
 The load on the machine is printed with the figures: the machine may be
@@ -39,6 +40,7 @@ CLIENT_HELLO = bytes([IAC, WILL, 24, IAC, WILL, 31, IAC, DO, 3, IAC, DO, 1,
                       IAC, SB, 31, 0, 80, 0, 24, IAC, SE])
 KEYS = b"abcdeghijklnopqrstuvwxyz"
 PROMPT = reva_visit.CALLER_NAME + b" > "
+PAUSE_PROMPT = b" Press ("
 
 
 def line_pair(kind):
@@ -193,7 +195,7 @@ def file_visit(program, cfg, folder, env):
     time.sleep(0.05)
     t = time.monotonic()
     line.send(b"\r")
-    drain_until(line.sock, b" Press (")
+    drain_until(line.sock, PAUSE_PROMPT)
     took = time.monotonic() - t
     line.seen = bytearray()
     line.cursor = 0
@@ -214,15 +216,20 @@ def first_byte(program, cfg, folder, kind, env):
     return t
 
 
-def cat_time(path, kind):
+def cat_time(path, marker_path, kind):
+    """`cat` of the file and then of the text the door's visit waits for
+    after it (the pause prompt), read as the door's visit is read: until that
+    text arrives, looking for it in every piece."""
     door_end, caller_end = line_pair(kind)
     began = time.monotonic()
-    proc = subprocess.Popen(["cat", path], stdout=door_end.fileno(), close_fds=True)
+    proc = subprocess.Popen(["cat", path, marker_path], stdout=door_end.fileno(), close_fds=True)
     door_end.close()
+    drain_until(caller_end, PAUSE_PROMPT)
+    took = time.monotonic() - began
     drain_until(caller_end, None)
     proc.wait()
     caller_end.close()
-    return time.monotonic() - began
+    return took
 
 
 def pct(values, p):
@@ -298,8 +305,11 @@ def main():
             with open(os.path.join(folder, "reva1.ans"), "wb") as f:
                 f.write(big)
         big_path = os.path.join(cfgs["floor"][1], "reva1.ans")
+        marker_path = os.path.join(root, "pause-prompt")
+        with open(marker_path, "wb") as f:
+            f.write(PAUSE_PROMPT)
         for _ in range(max(1, args.rounds)):
-            file_times["cat"].append(cat_time(big_path, "tcp"))
+            file_times["cat"].append(cat_time(big_path, marker_path, "tcp"))
             for name, path in programs.items():
                 cfg, folder = cfgs[name]
                 file_times[name].append(file_visit(path, cfg, folder, env))
