@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/clues.h"
+#include "written_version.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ const char kUsage[] =
     "by occurrence and by distinct word. WORDLIST holds one word a line (\"# grid\"\n"
     "lines start a grid) or \"word occurrences grids\" lines.\n"
     "  --misses               list the words without a clue, most frequent first\n"
-    "  --at-least OCC DISTINCT exit 1 unless both shares (in percent) are reached\n";
+    "  --at-least OCC DISTINCT exit 1 unless both shares (in percent) are reached\n"
+    "  --version              the version of written-coverage\n";
 
 }  // namespace
 
@@ -73,6 +75,9 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("written-coverage %s\n", WRITTEN_VERSION);
             return 0;
         } else if (arg == "--misses") {
             misses = true;

@@ -337,6 +337,7 @@ def cmd_commands(args):
         ([os.path.join(b, "door/reva-attach")], "Usage:"),
         ([os.path.join(b, "crossword/written")], "Usage:"),
         ([os.path.join(b, "crossword/written-dict")], "Usage:"),
+        ([os.path.join(b, "crossword/written-coverage")], "Usage:"),
         ([os.path.join(args.source, "docs/examples/reva-door.sh")], "reva-door:"),
         ([os.path.join(args.source, "docs/examples/reva-telnet.sh")], "reva-telnet:"),
         ([os.path.join(args.source, "setup")], "Usage:"),
