@@ -40,7 +40,7 @@ static const char kHelp[] =
     "Options:\n"
     "  --keep-clues      a word's own clue from GRID is printed; the dictionaries\n"
     "                    clue the rest.\n"
-    "  --title TEXT      the puzzle's title, in the page's header and the puzzle file\n"
+    "  --title TEXT      the puzzle's title, in the page's header and puzzle file\n"
     "  --author TEXT     its author, likewise (default: those of GRID, if any).\n"
     "  --puzzle FILE     also write the puzzle with the printed clues to FILE; its\n"
     "                    ending (.ipuz, .puz, .xd) chooses the format. The files\n"

@@ -57,7 +57,8 @@ bool percent(const char* text, double& value) {
 }
 
 const char kUsage[] =
-    "Usage: written-coverage [--misses] [--at-least OCC DISTINCT] DICTIONARY_FOLDER WORDLIST\n"
+    "Usage: written-coverage [--misses] [--at-least OCC DISTINCT] DICTIONARY_FOLDER\n"
+    "                        WORDLIST\n"
     "Prints the share of the 2-8 letter words of WORDLIST that get a clue, counted\n"
     "by occurrence and by distinct word. WORDLIST holds one word a line (\"# grid\"\n"
     "lines start a grid) or \"word occurrences grids\" lines.\n"
