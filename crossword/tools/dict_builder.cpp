@@ -255,9 +255,11 @@ bool Builder::rare_word(const std::string& word) const {
     return rare;
 }
 
-bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
+// The words of a text in lower case, letters only ("Ad-hoc basis": "ad",
+// "hoc", "basis").
+static std::vector<std::string> lower_words(const std::string& text) {
     std::vector<std::string> words(1);
-    for (unsigned char ch : clue) {
+    for (unsigned char ch : text) {
         if (std::isalpha(ch)) {
             words.back().push_back(static_cast<char>(std::tolower(ch)));
         } else if (!words.back().empty()) {
@@ -265,6 +267,11 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
         }
     }
     if (words.back().empty()) words.pop_back();
+    return words;
+}
+
+bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
+    const std::vector<std::string> words = lower_words(clue);
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         if (w == answer) return true;
@@ -368,21 +375,9 @@ bool Builder::holds_answer(const std::string& clue, const std::string& answer) {
 bool Builder::shares_phrase_word(const std::string& clue, const std::string& phrase) {
     // The words of a phrase answer, "at" and "par" of AT PAR: any of them in
     // the clue shows a solver part of the fill ("At face value").
-    auto split = [](const std::string& text) {
-        std::vector<std::string> words(1);
-        for (unsigned char ch : text) {
-            if (std::isalpha(ch)) {
-                words.back().push_back(static_cast<char>(std::tolower(ch)));
-            } else if (!words.back().empty()) {
-                words.emplace_back();
-            }
-        }
-        if (words.back().empty()) words.pop_back();
-        return words;
-    };
-    const std::vector<std::string> parts = split(phrase);
+    const std::vector<std::string> parts = lower_words(phrase);
     if (parts.size() < 2) return false;
-    const std::vector<std::string> words = split(clue);
+    const std::vector<std::string> words = lower_words(clue);
     for (const std::string& part : parts) {
         if (part.size() < 2) continue;
         for (const std::string& w : words)
