@@ -844,7 +844,10 @@ static std::string verb_definition(const std::string& def, Form form, const std:
 }
 
 void Builder::derive_inflections() {
-    for (const auto& [form, how] : inflections_) {
+    for (const auto& entry : inflections_) {
+        // Named, not bound, so that the lambda below may capture them.
+        const std::string& form = entry.first;
+        const auto& how = entry.second;
         const auto base = bases_.find(how.base);
         if (base == bases_.end()) continue;
         const auto pos = base->second.find(how.pos);
