@@ -129,31 +129,28 @@ inline size_t AnsiParser::FeedWholeSequence(const uint8_t* p, size_t n, uint8_t&
   size_t k = 2;
   char marker = 0;
   if (p[k] == '?' || p[k] == '=' || p[k] == '>') marker = static_cast<char>(p[k++]);
-  int count = 0;
-  value_[0] = 0;
-  given_[0] = false;
+  // The parameter being read is kept in v and given, and stored when it ends.
+  int count = 0, v = 0;
+  bool given = false;
   for (; k < n; ++k) {
     uint8_t b = p[k];
     if (b >= '0' && b <= '9') {
       if (count == 0) count = 1;
-      if (count <= kMaxParams) {
-        int& v = value_[count - 1];
-        v = v * 10 + (b - '0');
-        if (v > kMaxValue) v = kMaxValue;
-        given_[count - 1] = true;
-      }
+      v = v * 10 + (b - '0');
+      if (v > kMaxValue) v = kMaxValue;
+      given = true;
     } else if (b == ';') {
-      if (count == 0) count = 1;
-      if (count < kMaxParams) {
-        value_[count] = 0;
-        given_[count] = false;
-      }
+      if (count == 0) count = 1;  // ";5H": an empty first parameter
+      if (count <= kMaxParams) value_[count - 1] = v, given_[count - 1] = given;
       ++count;
+      v = 0;
+      given = false;
     } else {
       break;
     }
   }
   if (k == n || p[k] < 0x40 || p[k] > 0x7E) return 0;
+  if (count > 0 && count <= kMaxParams) value_[count - 1] = v, given_[count - 1] = given;
   count_ = count > kMaxParams ? kMaxParams : count;
   marker_ = marker;
   final = p[k];

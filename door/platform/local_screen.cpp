@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -25,24 +29,47 @@ inline bool IsGlyph(uint8_t b) { return kGlyphs[b]; }
 // Where the glyphs from p on end: the first byte before `end` that is ESC, a
 // control byte or (with dropNul) a NUL. Every such byte is below 28, so eight
 // bytes at a time are passed over when none of them is.
-const uint8_t* GlyphsEnd(const uint8_t* p, const uint8_t* end, bool dropNul) {
+inline const uint8_t* GlyphsEnd(const uint8_t* p, const uint8_t* end, bool dropNul) {
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  for (;;) {
-    while (end - p >= 8) {
-      uint64_t x;
-      std::memcpy(&x, p, 8);
-      if (((x - kOnes * 28) & ~x & kHighs) != 0) break;  // some byte below 28
+  while (end - p >= 8) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);  // byte k in bits 8k-8k+7
+    // The high bit of each byte below 28; exact for the lowest such byte
+    // (above it a borrow may mark bytes that are not).
+    const uint64_t low = (x - kOnes * 28) & ~x & kHighs;
+    if (low == 0) {
       p += 8;
+      continue;
     }
-    const uint8_t* stop = std::min(end, p + 8);
-    for (; p < stop; ++p)
-      if (!IsGlyph(*p) || (*p == 0 && dropNul)) return p;
-    if (p == end) return end;
+    p += std::countr_zero(low) / 8;
+    if (!IsGlyph(*p) || (*p == 0 && dropNul)) return p;
+    ++p;  // a glyph below 28 (a code page 437 picture): go on after it
   }
+  for (; p < end; ++p)
+    if (!IsGlyph(*p) || (*p == 0 && dropNul)) return p;
+  return end;
 }
 
 // Cells for n glyphs in one colour.
-void FillGlyphs(Cell* to, const uint8_t* from, size_t n, uint8_t attr) {
+inline void FillGlyphs(Cell* to, const uint8_t* from, size_t n, uint8_t attr) {
+#if defined(__SSE2__)
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, attr) == 1);
+  // Sixteen glyphs interleaved with sixteen attributes: sixteen cells.
+  const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
+  size_t k = 0;
+  for (; k + 16 <= n; k += 16) {
+    const __m128i glyphs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_unpacklo_epi8(glyphs, attrs));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k + 8), _mm_unpackhi_epi8(glyphs, attrs));
+  }
+  if (k + 8 <= n) {
+    const __m128i glyphs = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_unpacklo_epi8(glyphs, attrs));
+    k += 8;
+  }
+  for (; k < n; ++k) to[k] = {from[k], attr};
+#else
   if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 2) {
     // Four cells from four bytes: each byte to the low half of a 16-bit lane,
     // the attribute in every high half.
@@ -61,6 +88,7 @@ void FillGlyphs(Cell* to, const uint8_t* from, size_t n, uint8_t attr) {
   } else {
     for (size_t k = 0; k < n; ++k) to[k] = {from[k], attr};
   }
+#endif
 }
 
 // A row of blanks in one colour.
@@ -93,16 +121,23 @@ void LocalScreen::Write(std::string_view bytes) {
         continue;
       }
       if (*p == 27) {
-        // ESC [ 0 m, the commonest sequence of all (every colour span ends with it).
-        if (end - p >= 4 && p[1] == '[' && p[2] == '0' && p[3] == 'm') {
+        const bool reset = end - p >= 4 && p[1] == '[' && p[2] == '0';
+        if (reset && p[3] == 'm') {  // the commonest sequence of all: every colour span ends with it
           ResetColours();
           p += 4;
           continue;
+        }
+        if (reset && p[3] == ';' && end - p >= 10) {
+          if (size_t known = KnownColours(p)) {
+            p += known;
+            continue;
+          }
         }
         uint8_t final = 0;
         size_t used = parser_.FeedWholeSequence(p, static_cast<size_t>(end - p), final);
         if (used > 0) {
           Sequence(final);
+          if (reset && final == 'm' && parser_.Marker() == 0 && end - p >= 10) LearnColours(p, used);
           p += used;
           continue;
         }
@@ -263,6 +298,51 @@ void LocalScreen::Sequence(uint8_t final) {
     case 'm': Colours(); break;
     default: break;  // not part of the console's language
   }
+}
+
+namespace {
+// The key of the short sequence at p (ten bytes at least): the eight bytes
+// after "ESC [" up to the first that is no parameter byte (0x30-0x3F), that
+// one (the final byte) included, the rest cleared; and the sequence's length.
+// 0 when all eight are parameter bytes.
+inline uint64_t SgrKey(const uint8_t* p, size_t& length) {
+  uint64_t x;
+  std::memcpy(&x, p + 2, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);  // byte k in bits 8k-8k+7
+  const uint64_t m = (x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull;  // 0 where a parameter byte
+  const uint64_t other = (m | ((m & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full)) & 0x8080808080808080ull;
+  if (other == 0) return 0;
+  const int params = std::countr_zero(other) / 8;
+  length = static_cast<size_t>(params) + 3;
+  return params == 7 ? x : x & ((1ull << (8 * params + 8)) - 1);
+}
+inline int SgrSlot(uint64_t key) { return static_cast<int>((key * 0x9E3779B97F4A7C15ull) >> 60); }
+}  // namespace
+
+// When p (ten bytes at least) begins with a reset-first colour sequence met
+// before: sets the colours it set then and returns its length; otherwise 0.
+size_t LocalScreen::KnownColours(const uint8_t* p) {
+  size_t length = 0;
+  const uint64_t key = SgrKey(p, length);
+  const KnownSgr& k = knownSgrs_[SgrSlot(key)];
+  if (key == 0 || k.length != length || k.bytes != key) return 0;
+  fore_ = k.fore;
+  back_ = k.back;
+  bold_ = k.bold;
+  blink_ = k.blink;
+  reverse_ = k.reverse;
+  conceal_ = k.conceal;
+  attr_ = k.attr;
+  return length;
+}
+
+// Keeps the colours that the reset-first colour sequence at p, `used` bytes
+// long and just acted on, left.
+void LocalScreen::LearnColours(const uint8_t* p, size_t used) {
+  size_t length = 0;
+  const uint64_t key = SgrKey(p, length);
+  if (key == 0 || length != used) return;
+  knownSgrs_[SgrSlot(key)] = {key, static_cast<uint8_t>(length), fore_, back_, attr_, bold_, blink_, reverse_, conceal_};
 }
 
 // SGR 0: the colours at power-on.

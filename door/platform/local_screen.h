@@ -109,6 +109,8 @@ class LocalScreen {
   Cell* RowCells(int row) { return cells_[rowAt_[row - 1]]; }
   void ScrollUp(int top, int bottom, uint8_t attr);
   void ResetColours();
+  size_t KnownColours(const uint8_t* p);
+  void LearnColours(const uint8_t* p, size_t length);
 
   // The rows are kept in any order: rowAt_[r] is where row r + 1 is stored,
   // so that scrolling moves 25 indices instead of a window's worth of cells
@@ -127,6 +129,18 @@ class LocalScreen {
   bool bold_ = false, blink_ = false, reverse_ = false, conceal_ = false;
   uint8_t attr_ = 7;  // the attribute the state above gives
   uint32_t bells_ = 0;
+  // Colour sequences that begin with a reset (ESC [ 0 ; ... m), by their
+  // bytes, with the colours they leave: what such a sequence does does not
+  // depend on the colours before it, and ANSI art repeats a handful of them
+  // thousands of times.
+  struct KnownSgr {
+    uint64_t bytes = 0;  // from the "0" to the final "m", zero-padded
+    uint8_t length = 0;  // of the whole sequence (0: an empty slot)
+    uint8_t fore = 7, back = 0, attr = 7;
+    bool bold = false, blink = false, reverse = false, conceal = false;
+  };
+  static constexpr int kKnownSgrs = 16;
+  KnownSgr knownSgrs_[kKnownSgrs];
   uint64_t generation_ = 0;
   AnsiParser parser_;
   int savedRow_ = 1, savedCol_ = 1;

@@ -320,11 +320,18 @@ TEST_F(Console, LongStreamsLeaveThePictureAPlainConsoleWouldShow) {
   // Screen files without line ends scroll once a row; the rows' places are
   // reused in turn, so every row is read back after many turns, with windows
   // of every shape and erasures after a turn.
-  const std::vector<std::string> pieces = {
+  std::vector<std::string> pieces = {
       "\r\n", "\n", "\r", "\b", "\x1b[2J", "\x1b[K", "\x1b[0m", "\x1b[0;1;34m", "\x1b[1;37m", "\x1b[5;7;31;42m",
       "\x1b[m", "\x1b[12;40H", "\x1b[25;1H", "\x1b[1;80H", "\x1b[3A", "\x1b[?7l", "\x1b[?7h", "\x1b[0;37m",
+      "\x1b[0;5;7;31;42m", "\x1b[0;1H", "\x1b[0;44m", "\x1b[7m", "\x1b[0;7;1m",
       "a", "bc", "\xC9\xCD\xCD\xBB", std::string(79, '='), std::string(80, '#'), std::string(81, '-'),
       std::string(240, '.'), std::string(1, '\x01'), std::string(1, '\0')};
+  // Many colour sequences alike in form but for a digit (the console keeps
+  // the ones it met before).
+  for (int f = 30; f <= 37; ++f) {
+    pieces.push_back("\x1b[0;" + std::to_string(f) + "m");
+    for (int b = 40; b <= 47; b += 3) pieces.push_back("\x1b[0;" + std::to_string(f) + ";" + std::to_string(b) + "m");
+  }
   const int windows[][2] = {{1, 23}, {1, 25}, {5, 12}, {10, 10}, {24, 25}};
   uint32_t seed = 11;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
