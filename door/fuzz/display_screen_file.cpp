@@ -5,6 +5,7 @@
 // colour-code text. Nothing may reach outside the 80 x 25 cells, the cursor
 // must stay on the screen, and the one-pass expansion must agree with the
 // pass-by-pass one.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,11 +36,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (scan.Positioned != positioned) std::abort();
   std::string whole = bytes.substr(0, scan.End);
   if (JoinScreenFileLines(whole) != lines.size() || whole != joined) std::abort();
-  platform::LocalScreen pieces;
+  // Joined piece by piece, as ShowFile reads a big file, the same text and count.
+  const size_t cut = size > 0 ? data[0] % 7 + 1 : 1;
+  ScreenFileJoiner joiner;
+  std::string joinedInPieces;
+  for (size_t at = 0; at < scan.End; at += cut) {
+    std::string piece = bytes.substr(at, std::min(cut, scan.End - at));
+    joiner.Join(piece);
+    joinedInPieces += piece;
+  }
+  if (joinedInPieces != joined || joiner.Lines() != lines.size()) std::abort();
+  // Written whole (where the console takes runs and whole sequences at once)
+  // and three bytes at a time, the console ends the same.
+  platform::LocalScreen once, pieces;
+  once.Reset();
+  once.SetWindow(1, 23);
+  once.Write(bytes);
   pieces.Reset();
   pieces.SetWindow(1, 23);
   for (size_t at = 0; at < bytes.size(); at += 3) pieces.Write(std::string_view(bytes).substr(at, 3));
   if (pieces.CursorRow() < 1 || pieces.CursorRow() > 25 || pieces.CursorCol() < 1 || pieces.CursorCol() > 80) std::abort();
+  if (once.Dump() != pieces.Dump() || once.Attribute() != pieces.Attribute()) std::abort();
 
   if (size < 512) {
     Caller.ColourOn = -1;

@@ -93,7 +93,15 @@ inline void FillGlyphs(Cell* to, const uint8_t* from, size_t n, uint8_t attr) {
 
 // A row of blanks in one colour.
 void Blank(Cell* row, uint8_t attr) {
+#if defined(__SSE2__)
+  // Eight cells a store (the plain loop compiles to stores that a wider load
+  // then reads back, which stalls on every pass).
+  static_assert(LocalScreen::kCols % 8 == 0);
+  const __m128i blanks = _mm_set1_epi16(static_cast<short>(' ' | attr << 8));
+  for (int c = 0; c < LocalScreen::kCols; c += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + c), blanks);
+#else
   for (int c = 0; c < LocalScreen::kCols; ++c) row[c] = {' ', attr};
+#endif
 }
 }  // namespace
 
