@@ -182,15 +182,7 @@ TEST(DictBuilder, GcideSourceGivesHeadwordsSensesAndInflectedForms) {
         "         Let him have time a beggar's orts to crave. --Shak.\n";
     dir.write("g.dict", entries);
     const size_t second = entries.find("Ort \\");
-    auto b64 = [](size_t v) {
-        const char* d = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string s;
-        do {
-            s.insert(s.begin(), d[v % 64]);
-            v /= 64;
-        } while (v);
-        return s;
-    };
+    auto b64 = dictd_number;
     dir.write("g.index", "era\t" + b64(0) + "\t" + b64(second) + "\neras\t" + b64(0) + "\t" + b64(second) +
                              "\nort\t" + b64(second) + "\t" + b64(entries.size() - second) + "\n");
     Builder b;

@@ -29,15 +29,7 @@ std::vector<std::string> clues_of(const Builder& b, const std::string& word) {
 // (headword, text) into `dir`.
 void write_dictd(const TempDir& dir, const std::string& name,
                  const std::vector<std::pair<std::string, std::string>>& entries) {
-    auto b64 = [](size_t v) {
-        const char* d = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string s;
-        do {
-            s.insert(s.begin(), d[v % 64]);
-            v /= 64;
-        } while (v);
-        return s;
-    };
+    auto b64 = dictd_number;
     std::string text, index;
     for (const auto& [head, body] : entries) {
         index += head + "\t" + b64(text.size()) + "\t" + b64(body.size()) + "\n";

@@ -78,4 +78,15 @@ inline std::string scrambled(const std::vector<std::string>& plain_lines) {
     return out;
 }
 
+// A number as a dictd index writes it: base 64, most significant digit first.
+inline std::string dictd_number(size_t v) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string s;
+    do {
+        s.insert(s.begin(), digits[v % 64]);
+        v /= 64;
+    } while (v);
+    return s;
+}
+
 }  // namespace written::test
