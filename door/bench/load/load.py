@@ -49,12 +49,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "faults"))
 import reva_visit  # noqa: E402
 
-IAC, WILL, DO, SB, SE = 255, 251, 253, 250, 240
-# What a telnet client typically says first: terminal type, window size, suppress go-ahead, echo.
-CLIENT_HELLO = bytes([IAC, WILL, 24, IAC, WILL, 31, IAC, DO, 3, IAC, DO, 1,
-                      IAC, SB, 31, 0, 80, 0, 24, IAC, SE])
-# Keys typed: lowercase letters that never occur in the door's escape sequences (those end in f or m).
-KEYS = b"abcdeghijklnopqrstuvwxyz"
+CLIENT_HELLO = reva_visit.CLIENT_HELLO
+KEYS = reva_visit.KEYS
 PROMPT = reva_visit.CALLER_NAME + b" > "
 # "Lintel: ERROR #  53  in Line 30  ON 12-21-1992 AT 10:11:12": numbers with a blank (or minus) before and a blank after.
 ERROR_LINE = re.compile(rb"Lintel: ERROR # [ -]\d+  in Line[ -]\d+  ON \d\d-\d\d-\d{4} AT \d\d:\d\d:\d\d")

@@ -35,10 +35,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "faults"))
 import reva_visit  # noqa: E402
 
-IAC, WILL, DO, SB, SE = 255, 251, 253, 250, 240
-CLIENT_HELLO = bytes([IAC, WILL, 24, IAC, WILL, 31, IAC, DO, 3, IAC, DO, 1,
-                      IAC, SB, 31, 0, 80, 0, 24, IAC, SE])
-KEYS = b"abcdeghijklnopqrstuvwxyz"
+CLIENT_HELLO = reva_visit.CLIENT_HELLO
+KEYS = reva_visit.KEYS
 PROMPT = reva_visit.CALLER_NAME + b" > "
 PAUSE_PROMPT = b" Press ("
 
@@ -110,10 +108,8 @@ def finish(proc, line):
     proc.wait(timeout=10)
 
 
-def visit(program, cfg, folder, kind, env, keys, abouts, rest):
-    """One visit: figures of its echoes, replies and About pages."""
-    proc, line, began = start(program, cfg, folder, kind, env)
-    out = {"echo": [], "reply": [], "about": []}
+def to_menu(line, kind):
+    """From the door's start to its menu: the telnet hello, the ANSI answer, past the title."""
     if kind == "tcp":
         line.send(CLIENT_HELLO)
     line.expect(b"\x1b[6n")
@@ -121,6 +117,13 @@ def visit(program, cfg, folder, kind, env, keys, abouts, rest):
     line.expect(b" Press (")
     line.send(b"\r")
     line.expect(b"Your Choice? ")
+
+
+def visit(program, cfg, folder, kind, env, keys, abouts, rest):
+    """One visit: figures of its echoes, replies and About pages."""
+    proc, line, began = start(program, cfg, folder, kind, env)
+    out = {"echo": [], "reply": [], "about": []}
+    to_menu(line, kind)
     for _ in range(abouts):
         time.sleep(rest)
         t = time.monotonic()
@@ -186,12 +189,7 @@ def drain_until(sock, marker, patience=120.0):
 def file_visit(program, cfg, folder, env):
     """ENTER at the menu to the pause prompt after the big About page, over TCP."""
     proc, line, began = start(program, cfg, folder, "tcp", env)
-    line.send(CLIENT_HELLO)
-    line.expect(b"\x1b[6n")
-    line.send(b"\x1b[12;40R")
-    line.expect(b" Press (")
-    line.send(b"\r")
-    line.expect(b"Your Choice? ")
+    to_menu(line, "tcp")
     time.sleep(0.05)
     t = time.monotonic()
     line.send(b"\r")

@@ -29,6 +29,14 @@ DOOR_SYS_LINES = [
     "300", "900", "Analytical", "4", "6",
 ]
 CALLER_NAME = b"Ada Lovelace"
+# What a telnet client typically says first: terminal type, window size,
+# suppress go-ahead, echo.
+_IAC, _WILL, _DO, _SB, _SE = 255, 251, 253, 250, 240
+CLIENT_HELLO = bytes([_IAC, _WILL, 24, _IAC, _WILL, 31, _IAC, _DO, 3, _IAC, _DO, 1,
+                      _IAC, _SB, 31, 0, 80, 0, 24, _IAC, _SE])
+# Keys a caller types in the benchmarks: lowercase letters that never occur in
+# the door's escape sequences (those end in f or m).
+KEYS = b"abcdeghijklnopqrstuvwxyz"
 DATA_FILES = ["reva01.dat", "reva02.dat", "reva03.dat", "reva04.dat", "reva05.dat", "reva06.dat", "reva1.ans"]
 
 
